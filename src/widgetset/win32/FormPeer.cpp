@@ -1,0 +1,141 @@
+// Windows: the set's own top-level window class, the frame from the border style and icons, the
+// icons from the .ico bytes; the close box, activation and the frame go to the form, which decides.
+#include <vector>
+
+#include "ui/Forms.h"
+#include "widgetset/win32/WindowPeer.h"
+
+namespace widgetset::win32 {
+
+namespace {
+
+// The .ico image closest to size (the smallest not below it, else the largest), as an icon of that size.
+HICON IconFromFile(std::span<const uint8_t> ico, int size) {
+  const auto u16 = [&ico](size_t at) { return static_cast<uint32_t>(ico[at] | (ico[at + 1] << 8)); };
+  const auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  if (ico.size() < 6 || u16(0) != 0 || u16(2) != 1) return nullptr;
+  const size_t count = u16(4);
+  if (ico.size() < 6 + 16 * count) return nullptr;
+  size_t best = count;
+  int bestSize = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int side = ico[6 + 16 * i] == 0 ? 256 : ico[6 + 16 * i];  // 0 stands for 256
+    const bool fits = side >= size;
+    const bool bestFits = bestSize >= size;
+    const bool better = best == count || (fits && (!bestFits || side < bestSize)) || (!fits && !bestFits && side > bestSize);
+    if (better) {
+      best = i;
+      bestSize = side;
+    }
+  }
+  if (best == count) return nullptr;
+  const size_t length = u32(6 + 16 * best + 8);
+  const size_t offset = u32(6 + 16 * best + 12);
+  if (offset > ico.size() || length > ico.size() - offset) return nullptr;
+  // A copy: the bytes may be the executable's read-only resource, and the call takes writable memory.
+  std::vector<BYTE> image(ico.begin() + static_cast<std::ptrdiff_t>(offset),
+                          ico.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  return CreateIconFromResourceEx(image.data(), static_cast<DWORD>(length), TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
+}
+
+DWORD FormStyle(const TCustomForm& form) {
+  DWORD style = WS_CLIPCHILDREN;
+  switch (form.BorderStyle()) {
+    case TFormBorderStyle::None: return style | WS_POPUP;
+    case TFormBorderStyle::Single: style |= WS_CAPTION; break;
+    case TFormBorderStyle::Sizeable: style |= WS_CAPTION | WS_THICKFRAME; break;
+  }
+  const unsigned icons = form.BorderIcons();
+  if (icons & BorderIcon::SystemMenu) {
+    style |= WS_SYSMENU;
+    if (icons & BorderIcon::Minimize) style |= WS_MINIMIZEBOX;
+    if (icons & BorderIcon::Maximize) style |= WS_MAXIMIZEBOX;
+  }
+  return style;
+}
+
+class TFormPeer : public TWindowPeer, public IFormPeer {
+public:
+  TFormPeer(TWidgetSet& widgets, TCustomForm& form) : TWindowPeer(widgets, form), FForm(form) {
+    Create(0, FormClassName, FormStyle(form), nullptr);
+  }
+
+  ~TFormPeer() override {
+    if (FBigIcon) DestroyIcon(FBigIcon);
+    if (FSmallIcon) DestroyIcon(FSmallIcon);
+  }
+
+  void SetBounds(const TRect& r) override {
+    // The bounds are the client area's; the frame goes around it.
+    const TRect m = FrameExtents();
+    SetWindowPos(FHandle, nullptr, r.Left - m.Left, r.Top - m.Top, r.Width() + m.Left + m.Right,
+                 r.Height() + m.Top + m.Bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void SetVisible(bool visible) override { ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE); }
+  void SetFont(const gfx::TFontSpec&) override {}
+
+  void SetColor(TColor color) override {
+    FColor = color;
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  }
+
+  void SetIcon(const TIconData& icon) override {
+    HICON big = IconFromFile(icon.IcoFile, GetSystemMetrics(SM_CXICON));
+    HICON small = IconFromFile(icon.IcoFile, GetSystemMetrics(SM_CXSMICON));
+    SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(FHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (FBigIcon) DestroyIcon(FBigIcon);
+    if (FSmallIcon) DestroyIcon(FSmallIcon);
+    FBigIcon = big;
+    FSmallIcon = small;
+  }
+
+  // The frame its style gives the window, known before it is shown.
+  TRect FrameExtents() override {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)));
+    return {-frame.left, -frame.top, frame.right, frame.bottom};
+  }
+
+  void Repaint() override {
+    // Synchronous: the splash is painted before the message loop runs.
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+
+  void SetMinimized(bool minimized) override { ShowWindow(FHandle, minimized ? SW_MINIMIZE : SW_RESTORE); }
+
+  bool WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    switch (msg) {
+      case WM_CLOSE:
+        // The framework decides whether the window goes; DefWindowProc would destroy it.
+        FForm.UserClosed();
+        result = 0;
+        return true;
+      case WM_ACTIVATE:
+        // DefWindowProc gives the window itself the focus; the form then moves it to its control.
+        result = DefWindowProcW(FHandle, msg, wParam, lParam);
+        if (LOWORD(wParam) == WA_INACTIVE)
+          FForm.UserDeactivated();
+        else
+          FForm.UserActivated();
+        return true;
+      default:
+        return TWindowPeer::WindowMessage(msg, wParam, lParam, result);
+    }
+  }
+
+private:
+  TCustomForm& FForm;
+  HICON FBigIcon = nullptr;
+  HICON FSmallIcon = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<IPeer> MakeFormPeer(TWidgetSet& widgets, TComponent& form, IControlPeer*) {
+  return std::make_unique<TFormPeer>(widgets, static_cast<TCustomForm&>(form));
+}
+
+}  // namespace widgetset::win32
