@@ -1,5 +1,6 @@
 // Parsers of the kernel's text under /proc: "Name: value kB" fields, the mappings of /proc/PID/maps,
-// the fields of /proc/PID/stat, a process's cgroups and the mount table. Other users' processes write
+// the fields of /proc/PID/stat, a process's cgroups and the mount table, the processor lines of
+// /proc/stat, the disk counters of /proc/diskstats and the thread total of /proc/loadavg. Other users' processes write
 // what some of it shows (a program's name, a mapped file's path, a mount point), so every parser
 // checks every bound and never reads outside its text.
 #pragma once
@@ -54,5 +55,31 @@ std::vector<TMount> ParseMountInfo(std::string_view text);
 
 // Whether a comma-separated option list holds option.
 bool HasOption(std::string_view options, std::string_view option);
+
+// One "cpu" line of /proc/stat: its ten tick counts in the kernel's order (user nice system idle
+// iowait irq softirq steal guest guest_nice), missing trailing ones 0 (kernels before 2.6 stop after
+// idle).
+struct TCpuTicks {
+  std::string Name;  // the processor's number, or "_Total" for the aggregate line
+  uint64_t Ticks[10] = {};
+};
+// The "cpuN" lines in order, then the aggregate "cpu" line; empty when there is no aggregate or no
+// processor line, when there are two aggregates, or when any cpu line is malformed.
+std::vector<TCpuTicks> ParseCpuLines(std::string_view procStat);
+
+// ticks of a clock running ticksPerSecond (1 to 10^9) in 100 ns units, saturating at the largest
+// signed 64-bit value.
+int64_t TicksTo100ns(uint64_t ticks, uint64_t ticksPerSecond);
+uint64_t SaturatingAdd(uint64_t a, uint64_t b);
+
+// The completed reads, writes and discards of /proc/diskstats summed over the named devices
+// (discards are counted from kernel 4.18 on); sums saturate.
+struct TDiskOperations {
+  uint64_t Reads = 0, Writes = 0, Discards = 0;
+};
+TDiskOperations SumDiskOperations(std::string_view diskStats, const std::vector<std::string>& devices);
+
+// The threads of the whole system: the total after "/" in /proc/loadavg's fourth field.
+bool ParseLoadAvgThreads(std::string_view loadAvg, uint64_t& threads);
 
 }  // namespace platform::linux
