@@ -6,7 +6,7 @@
 #include "platform/Host.h"
 #include "platform/win32/Processes.h"
 #include "platform/win32/Registry.h"
-#include "platform/win32/Shell.h"
+#include "widgetset/win32/Shell.h"
 #include "platform/win32/System.h"
 #include "widgetset/win32/Clipboard.h"
 #include "widgetset/win32/WidgetSet.h"
@@ -16,7 +16,7 @@
 extern "C" int __stdcall wWinMain(HINSTANCE__* instance, HINSTANCE__*, wchar_t*, int) {
   platform::win32::TSystem system;
   platform::win32::TRegistry registry;
-  platform::win32::TShell shell;
+  widgetset::win32::TShell shell;
   platform::win32::TProcesses processes;
   platform::SetHost({&registry, &system, &shell, &processes, nullptr});
   if (IsSwitch("/TRIM")) {

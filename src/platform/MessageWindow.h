@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform {
+#include "platform/WindowsNumbers.h"
 
-constexpr uint32_t WmTimer = 0x0113;  // wParam carries the timer's id
-constexpr uint32_t WmUser = 0x0400;
+namespace platform {
 
 using TWindowProc = std::function<void(uint32_t msg, uintptr_t wParam, intptr_t lParam)>;
 

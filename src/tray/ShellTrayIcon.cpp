@@ -1,7 +1,7 @@
 // The notification-area icon component (see ShellTrayIcon.h). Messages use the Windows numbers; the
 // widget set's notification area translates where the desktop speaks another language.
 #include "tray/ShellTrayIcon.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 #include <algorithm>
 
@@ -40,7 +40,7 @@ TTrayIconHandler::TTrayIconHandler()
           [this](uint32_t msg, uintptr_t wParam, intptr_t lParam) { TrayWindowProc(msg, wParam, lParam); })) {}
 
 void TTrayIconHandler::TrayWindowProc(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-  if (msg != TrayCallbackMessage) return;
+  if (msg != TrayMessage::Callback) return;
   const auto icon = std::find_if(Icons.begin(), Icons.end(), [wParam](TShellTrayIcon* i) { return i->TrayId() == wParam; });
   if (icon == Icons.end()) return;
   TShellTrayIcon* target = *icon;
@@ -165,7 +165,7 @@ bool TShellTrayIcon::CallDesktop(TNotifyIconOp op) {
   TNotifyIconData data;
   data.Window = Shared->TrayWindow.get();
   data.Id = TrayId();
-  data.CallbackMessage = TrayCallbackMessage;
+  data.CallbackMessage = TrayMessage::Callback;
   data.Icon = FIcon.ImageFor(16);
   // Cut whole characters: the tip is UTF-8, and half a character would show as garbage.
   if (!FHint.empty() && FShowHint) data.Tip = CutUtf8(FHint, TrayTipLimit);

@@ -34,8 +34,6 @@ private:
   void TrayWindowProc(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 };
 
-// The message the desktop sends for an icon (WM_USER + 1024).
-constexpr uint32_t TrayCallbackMessage = 0x800;
 // The longest tooltip, in bytes.
 constexpr size_t TrayTipLimit = 127;
 

@@ -30,7 +30,7 @@ TSimpleTimerHandler::TSimpleTimerHandler()
           [this](uint32_t msg, uintptr_t wParam, intptr_t) { TimerWindowProc(msg, wParam); })) {}
 
 void TSimpleTimerHandler::TimerWindowProc(uint32_t msg, uintptr_t wParam) {
-  if (msg != platform::WmTimer) return;
+  if (msg != WmTimer) return;
   Application->Dispatch([this, wParam] {
     auto* timer = reinterpret_cast<TSimpleTimer*>(wParam);
     if (Timers.contains(timer) && timer->FOnTick) timer->FOnTick(timer);

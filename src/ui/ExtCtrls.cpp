@@ -67,7 +67,7 @@ void TTimer::UpdateTimer() {
   if (!FEnabled || FInterval == 0) return;
   if (!FWindow)
     FWindow = Application->WidgetSet().CreateMessageWindow([this](uint32_t msg, uintptr_t, intptr_t) {
-      if (msg == platform::WmTimer)
+      if (msg == WmTimer)
         Application->Dispatch([this] {
           if (OnTimer) OnTimer(this);
         });

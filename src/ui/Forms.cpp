@@ -12,7 +12,7 @@ TScreen* Screen = nullptr;
 namespace {
 std::unique_ptr<TScreen> TheScreen;
 // The application window's message that frees released windows.
-constexpr uint32_t CmRelease = platform::WmUser + 0x100;
+constexpr uint32_t CmRelease = WmUser + 0x100;
 }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/Controls.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 
 enum class TFormBorderStyle { None, Single, Sizeable };
@@ -34,16 +34,6 @@ struct TMessage {
   intptr_t Result = 0;
 };
 using TWindowHook = std::function<bool(TMessage& message)>;
-
-namespace WindowMessage {
-constexpr uint32_t Size = 0x0005;
-constexpr uint32_t ShowWindow = 0x0018;
-constexpr uint32_t SysCommand = 0x0112;
-constexpr uintptr_t SizeMinimized = 1;
-constexpr uintptr_t ScMinimize = 0xF020;
-constexpr uintptr_t ScRestore = 0xF120;
-constexpr intptr_t SwParentClosing = 1;
-}  // namespace WindowMessage
 
 // Hooks by their owner, in the order they were set.
 class THookList {

@@ -1,6 +1,6 @@
 // The manual clock: timers fall due at exact multiples of their period after they were set.
 #include "ManualWidgetSet.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 #include <limits>
 #include <tuple>
@@ -59,7 +59,7 @@ bool TManualWidgetSet::FireNextDue(uint64_t limit) {
   state.Due += state.Period ? state.Period : 1;
   // The procedure may destroy the window; copy it out first.
   const platform::TWindowProc proc = window->Proc;
-  proc(platform::WmTimer, timer, 0);
+  proc(WmTimer, timer, 0);
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/WidgetSet.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 class TManualWidgetSet : public TCustomWidgetSet {
 public:

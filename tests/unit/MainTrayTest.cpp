@@ -6,7 +6,7 @@
 #include "TestApplication.h"
 #include "app/Brisko.h"
 #include "app/uMain.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/Brisko.h"
 #include "app/uAbout.h"
 #include "app/uMain.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "TestApplication.h"
 #include "tray/ShellTrayIcon.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include <QPushButton>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TButtonPeer : public TWidgetPeer, public IButtonPeer {
+class TButtonPeer : public TControlPeer, public IButtonPeer {
 public:
-  TButtonPeer(TButton& control, QWidget* parent) : TWidgetPeer(control, new QPushButton(parent), QPalette::Button) {
+  TButtonPeer(TButton& control, QWidget* parent) : TControlPeer(control, new QPushButton(parent), QPalette::Button) {
     auto* button = As<QPushButton>();
     button->setAutoDefault(false);
     Connect(button, &QPushButton::clicked, [&control] { control.UserClicked(); });

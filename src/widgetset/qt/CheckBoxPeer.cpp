@@ -3,15 +3,15 @@
 #include <QSignalBlocker>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TCheckBoxPeer : public TWidgetPeer, public ICheckBoxPeer {
+class TCheckBoxPeer : public TControlPeer, public ICheckBoxPeer {
 public:
-  TCheckBoxPeer(TCheckBox& control, QWidget* parent) : TWidgetPeer(control, new QCheckBox(parent), QPalette::Window) {
+  TCheckBoxPeer(TCheckBox& control, QWidget* parent) : TControlPeer(control, new QCheckBox(parent), QPalette::Window) {
     Connect(As<QCheckBox>(), &QCheckBox::toggled, [&control](bool checked) { control.UserToggled(checked); });
   }
 

@@ -3,15 +3,15 @@
 #include <QSignalBlocker>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TComboBoxPeer : public TWidgetPeer, public IComboBoxPeer {
+class TComboBoxPeer : public TControlPeer, public IComboBoxPeer {
 public:
-  TComboBoxPeer(TComboBox& control, QWidget* parent) : TWidgetPeer(control, new QComboBox(parent), QPalette::Base) {
+  TComboBoxPeer(TComboBox& control, QWidget* parent) : TControlPeer(control, new QComboBox(parent), QPalette::Base) {
     auto* combo = As<QComboBox>();
     combo->setEditable(false);
     Connect(combo, &QComboBox::activated, [&control](int index) { control.UserSelected(index); });

@@ -4,15 +4,15 @@
 #include <QSignalBlocker>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TEditPeer : public TWidgetPeer, public IEditPeer {
+class TEditPeer : public TControlPeer, public IEditPeer {
 public:
-  TEditPeer(TEdit& control, QWidget* parent) : TWidgetPeer(control, new QLineEdit(parent), QPalette::Base) {
+  TEditPeer(TEdit& control, QWidget* parent) : TControlPeer(control, new QLineEdit(parent), QPalette::Base) {
     auto* edit = As<QLineEdit>();
     edit->setTextMargins(0, 0, 0, 0);
     edit->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 // The form's window and peer (see FormPeer.h).
 #include "widgetset/qt/FormPeer.h"
-#include "ui/WindowsNumbers.h"
+#include "platform/WindowsNumbers.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -98,10 +98,10 @@ private:
   QMargins FReported;
 };
 
-class TFormPeer : public TWidgetPeer, public IFormPeer {
+class TFormPeer : public TControlPeer, public IFormPeer {
 public:
   explicit TFormPeer(TCustomForm& form)
-      : TWidgetPeer(form, new TFormWindow(form, FormWindowFlags(form)), QPalette::Window),
+      : TControlPeer(form, new TFormWindow(form, FormWindowFlags(form)), QPalette::Window),
         FFixedSize(form.BorderStyle() != TFormBorderStyle::Sizeable) {
     As<QWidget>()->setContentsMargins(0, 0, 0, 0);
   }

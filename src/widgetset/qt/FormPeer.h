@@ -5,7 +5,7 @@
 #include <QMargins>
 
 #include "ui/Forms.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
@@ -45,9 +45,9 @@ private:
   QString FCaption;
 };
 
-class TGroupBoxPeer : public TWidgetPeer, public IGroupBoxPeer {
+class TGroupBoxPeer : public TControlPeer, public IGroupBoxPeer {
 public:
-  TGroupBoxPeer(TGroupBox& control, QWidget* parent) : TWidgetPeer(control, new TGroupBoxWidget(parent), QPalette::Window) {}
+  TGroupBoxPeer(TGroupBox& control, QWidget* parent) : TControlPeer(control, new TGroupBoxWidget(parent), QPalette::Window) {}
 
   void SetText(const std::string& text) override {
     if (auto* box = As<TGroupBoxWidget>()) box->SetCaption(FromUtf8(text));

@@ -2,15 +2,15 @@
 #include <QLabel>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TLabelPeer : public TWidgetPeer, public ILabelPeer {
+class TLabelPeer : public TControlPeer, public ILabelPeer {
 public:
-  TLabelPeer(TLabel& control, QWidget* parent) : TWidgetPeer(control, new QLabel(parent), QPalette::Window) {
+  TLabelPeer(TLabel& control, QWidget* parent) : TControlPeer(control, new QLabel(parent), QPalette::Window) {
     auto* label = As<QLabel>();
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);

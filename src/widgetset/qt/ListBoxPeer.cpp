@@ -2,15 +2,15 @@
 #include <QListWidget>
 
 #include "ui/StdCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TListBoxPeer : public TWidgetPeer, public IListBoxPeer {
+class TListBoxPeer : public TControlPeer, public IListBoxPeer {
 public:
-  TListBoxPeer(TListBox& control, QWidget* parent) : TWidgetPeer(control, new QListWidget(parent), QPalette::Base) {
+  TListBoxPeer(TListBox& control, QWidget* parent) : TControlPeer(control, new QListWidget(parent), QPalette::Base) {
     auto* list = As<QListWidget>();
     list->setUniformItemSizes(true);
     list->setSpacing(0);

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "widgetset/qt/WidgetPeer.h"
-#include "ui/WindowsNumbers.h"
+#include "widgetset/qt/ControlPeer.h"
+#include "platform/WindowsNumbers.h"
 
 namespace widgetset::qt {
 

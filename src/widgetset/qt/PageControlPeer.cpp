@@ -5,15 +5,15 @@
 #include <QTabWidget>
 
 #include "ui/ComCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TPageControlPeer : public TWidgetPeer, public IPageControlPeer {
+class TPageControlPeer : public TControlPeer, public IPageControlPeer {
 public:
-  TPageControlPeer(TPageControl& control, QWidget* parent) : TWidgetPeer(control, new QTabWidget(parent), QPalette::Window) {
+  TPageControlPeer(TPageControl& control, QWidget* parent) : TControlPeer(control, new QTabWidget(parent), QPalette::Window) {
     auto* tabs = As<QTabWidget>();
     tabs->setFocusPolicy(Qt::NoFocus);
     Connect(tabs, &QTabWidget::currentChanged, [&control](int index) { control.UserSelected(index); });
@@ -35,10 +35,10 @@ public:
   }
 };
 
-class TTabSheetPeer : public TWidgetPeer, public ITabSheetPeer {
+class TTabSheetPeer : public TControlPeer, public ITabSheetPeer {
 public:
   TTabSheetPeer(TTabSheet& sheet, TPageControlPeer* pages)
-      : TWidgetPeer(sheet, new QWidget(), QPalette::Window), FPages(pages) {
+      : TControlPeer(sheet, new QWidget(), QPalette::Window), FPages(pages) {
     if (FPages) FPages->AddPage(Widget());
   }
 

@@ -4,15 +4,15 @@
 #include <QPointer>
 
 #include "ui/ExtCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TPanelPeer : public TWidgetPeer, public IPanelPeer {
+class TPanelPeer : public TControlPeer, public IPanelPeer {
 public:
-  TPanelPeer(TPanel& control, QWidget* parent) : TWidgetPeer(control, new QFrame(parent), QPalette::Window) {
+  TPanelPeer(TPanel& control, QWidget* parent) : TControlPeer(control, new QFrame(parent), QPalette::Window) {
     auto* frame = As<QFrame>();
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setLineWidth(1);
@@ -23,7 +23,7 @@ public:
   QWidget* ClientWidget() const override { return FClient; }
 
   void SetBounds(const TRect& bounds) override {
-    TWidgetPeer::SetBounds(bounds);
+    TControlPeer::SetBounds(bounds);
     PlaceClient();
   }
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "ui/Controls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
@@ -40,10 +40,10 @@ private:
   QImage FImage;
 };
 
-class TPicturePeer : public TWidgetPeer, public IPicturePeer {
+class TPicturePeer : public TControlPeer, public IPicturePeer {
 public:
   TPicturePeer(TGraphicControl& control, QWidget* parent)
-      : TWidgetPeer(control, new TPictureWidget(parent), QPalette::NoRole) {
+      : TControlPeer(control, new TPictureWidget(parent), QPalette::NoRole) {
     ReportMouse();
   }
   // The picture already holds the control's colours and text.

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ui/ComCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
@@ -70,10 +70,10 @@ private:
   std::vector<TStatusPanelSpec> FPanels;
 };
 
-class TStatusBarPeer : public TWidgetPeer, public IStatusBarPeer {
+class TStatusBarPeer : public TControlPeer, public IStatusBarPeer {
 public:
   TStatusBarPeer(TStatusBar& control, QWidget* parent)
-      : TWidgetPeer(control, new TStatusBarWidget(parent), QPalette::Window) {}
+      : TControlPeer(control, new TStatusBarWidget(parent), QPalette::Window) {}
 
   // The bar keeps the system's status-bar font; only the control's text colour is taken.
   void SetFont(const gfx::TFontSpec& font) override {

@@ -4,16 +4,16 @@
 #include <algorithm>
 
 #include "ui/ComCtrls.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
 namespace {
 
-class TTrackBarPeer : public TWidgetPeer, public ITrackBarPeer {
+class TTrackBarPeer : public TControlPeer, public ITrackBarPeer {
 public:
   TTrackBarPeer(TTrackBar& control, QWidget* parent)
-      : TWidgetPeer(control, new QSlider(Qt::Horizontal, parent), QPalette::Window) {
+      : TControlPeer(control, new QSlider(Qt::Horizontal, parent), QPalette::Window) {
     auto* slider = As<QSlider>();
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setSingleStep(1);

@@ -16,7 +16,7 @@
 
 #include "ui/Forms.h"
 #include "widgetset/qt/FormPeer.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 namespace widgetset::qt {
 
@@ -86,7 +86,7 @@ public:
 protected:
   void timerEvent(QTimerEvent* event) override {
     const auto it = FIds.find(event->timerId());
-    if (it != FIds.end()) Deliver(platform::WmTimer, it->second, 0);
+    if (it != FIds.end()) Deliver(WmTimer, it->second, 0);
   }
 
 private:

@@ -1,15 +1,15 @@
 // Push buttons: BN_CLICKED goes to the control; the default one is drawn as such, while what Enter
 // presses is the window's decision.
 #include "ui/StdCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
 namespace {
 
-class TButtonPeer : public TWindowPeer, public IButtonPeer {
+class TButtonPeer : public TControlPeer, public IButtonPeer {
 public:
-  TButtonPeer(IPeerHost& widgets, TButton& control, HWND parent) : TWindowPeer(widgets, control) {
+  TButtonPeer(IPeerHost& widgets, TButton& control, HWND parent) : TControlPeer(widgets, control) {
     Create(0, L"BUTTON", WS_CHILD | WS_CLIPSIBLINGS | BS_PUSHBUTTON, parent);
   }
 

@@ -1,14 +1,14 @@
 // Check boxes: the user's toggle goes to the control; BM_SETCHECK from the program sends no BN_CLICKED.
 #include "ui/StdCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
 namespace {
 
-class TCheckBoxPeer : public TWindowPeer, public ICheckBoxPeer {
+class TCheckBoxPeer : public TControlPeer, public ICheckBoxPeer {
 public:
-  TCheckBoxPeer(IPeerHost& widgets, TCheckBox& control, HWND parent) : TWindowPeer(widgets, control), FCheckBox(control) {
+  TCheckBoxPeer(IPeerHost& widgets, TCheckBox& control, HWND parent) : TControlPeer(widgets, control), FCheckBox(control) {
     Create(0, L"BUTTON", WS_CHILD | WS_CLIPSIBLINGS | BS_AUTOCHECKBOX, parent);
   }
 

@@ -3,7 +3,7 @@
 
 #include "platform/win32/Utf16.h"
 #include "ui/StdCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
@@ -11,9 +11,9 @@ namespace {
 
 using platform::win32::Wide;
 
-class TComboBoxPeer : public TWindowPeer, public IComboBoxPeer {
+class TComboBoxPeer : public TControlPeer, public IComboBoxPeer {
 public:
-  TComboBoxPeer(IPeerHost& widgets, TComboBox& control, HWND parent) : TWindowPeer(widgets, control), FComboBox(control) {
+  TComboBoxPeer(IPeerHost& widgets, TComboBox& control, HWND parent) : TControlPeer(widgets, control), FComboBox(control) {
     Create(0, L"COMBOBOX", WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | CBS_DROPDOWNLIST, parent);
   }
 

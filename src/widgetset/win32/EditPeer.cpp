@@ -1,14 +1,14 @@
 // Edits as EDIT controls; read-only and the sunken border follow the control at any time.
 #include "ui/StdCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
 namespace {
 
-class TEditPeer : public TWindowPeer, public IEditPeer {
+class TEditPeer : public TControlPeer, public IEditPeer {
 public:
-  TEditPeer(IPeerHost& widgets, TEdit& control, HWND parent) : TWindowPeer(widgets, control) {
+  TEditPeer(IPeerHost& widgets, TEdit& control, HWND parent) : TControlPeer(widgets, control) {
     Create(0, L"EDIT", WS_CHILD | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL, parent);
   }
 

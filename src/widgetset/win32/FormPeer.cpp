@@ -5,7 +5,7 @@
 #include "ui/Forms.h"
 #include "ui/Graphics.h"
 #include "widgetset/win32/Icons.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
@@ -35,9 +35,9 @@ DWORD FormStyle(const TCustomForm& form) {
   return style;
 }
 
-class TFormPeer : public TWindowPeer, public IFormPeer {
+class TFormPeer : public TControlPeer, public IFormPeer {
 public:
-  TFormPeer(IPeerHost& widgets, TCustomForm& form) : TWindowPeer(widgets, form), FForm(form) {
+  TFormPeer(IPeerHost& widgets, TCustomForm& form) : TControlPeer(widgets, form), FForm(form) {
     Create(0, FormClassName, FormStyle(form), nullptr);
   }
 
@@ -107,10 +107,10 @@ public:
       case WM_SIZE:
       case WM_SHOWWINDOW:
         if (FormHandles(msg, wParam, lParam, result)) return true;
-        return TWindowPeer::WindowMessage(msg, wParam, lParam, result);
+        return TControlPeer::WindowMessage(msg, wParam, lParam, result);
       default:
         if (msg == FWidgets.TaskbarCreatedMessage()) FormHandles(msg, wParam, lParam, result);
-        return TWindowPeer::WindowMessage(msg, wParam, lParam, result);
+        return TControlPeer::WindowMessage(msg, wParam, lParam, result);
     }
   }
 

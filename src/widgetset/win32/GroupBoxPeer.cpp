@@ -1,6 +1,6 @@
 // Group boxes: a container with the native group frame beneath its children.
 #include "ui/StdCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 

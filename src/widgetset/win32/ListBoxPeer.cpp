@@ -2,7 +2,7 @@
 // height is set after every font.
 #include "platform/win32/Utf16.h"
 #include "ui/StdCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
@@ -10,9 +10,9 @@ namespace {
 
 using platform::win32::Wide;
 
-class TListBoxPeer : public TWindowPeer, public IListBoxPeer {
+class TListBoxPeer : public TControlPeer, public IListBoxPeer {
 public:
-  TListBoxPeer(IPeerHost& widgets, TListBox& control, HWND parent) : TWindowPeer(widgets, control) {
+  TListBoxPeer(IPeerHost& widgets, TListBox& control, HWND parent) : TControlPeer(widgets, control) {
     Create(0, L"LISTBOX", WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, parent);
   }
 
@@ -26,7 +26,7 @@ public:
   }
   void SetBorder(bool border) override { SetStyleBit(GWL_EXSTYLE, WS_EX_CLIENTEDGE, border); }
   void SetFont(const gfx::TFontSpec& font) override {
-    TWindowPeer::SetFont(font);
+    TControlPeer::SetFont(font);
     SetItemHeight(FItemHeight);
   }
 

@@ -3,7 +3,7 @@
 // chooses (TCN_SELCHANGE) goes to the page control, which decides.
 #include "platform/win32/Utf16.h"
 #include "ui/ComCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
@@ -11,9 +11,9 @@ namespace {
 
 using platform::win32::Wide;
 
-class TPageControlPeer : public TWindowPeer, public IPageControlPeer {
+class TPageControlPeer : public TControlPeer, public IPageControlPeer {
 public:
-  TPageControlPeer(IPeerHost& widgets, TPageControl& control, HWND parent) : TWindowPeer(widgets, control), FPages(control) {
+  TPageControlPeer(IPeerHost& widgets, TPageControl& control, HWND parent) : TControlPeer(widgets, control), FPages(control) {
     Create(WS_EX_CONTROLPARENT, WC_TABCONTROLW, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, parent);
   }
 

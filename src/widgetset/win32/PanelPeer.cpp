@@ -1,7 +1,7 @@
 // Panels: a container whose single border is the window's own one-pixel border (WS_BORDER), so the
 // children's positions start inside it.
 #include "ui/ExtCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 

@@ -1,15 +1,15 @@
 // Graphic controls and images: the control's finished picture shown with SetDIBitsToDevice; what the
 // picture does not cover is filled with the control's colour. Presses and releases go to the control.
 #include "ui/Controls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
 namespace {
 
-class TPicturePeer : public TWindowPeer, public IPicturePeer {
+class TPicturePeer : public TControlPeer, public IPicturePeer {
 public:
-  TPicturePeer(IPeerHost& widgets, TGraphicControl& control, HWND parent) : TWindowPeer(widgets, control) {
+  TPicturePeer(IPeerHost& widgets, TGraphicControl& control, HWND parent) : TControlPeer(widgets, control) {
     Create(0, PictureClassName, WS_CHILD | WS_CLIPSIBLINGS, parent);
     ReportMouse();
   }
@@ -41,7 +41,7 @@ public:
         result = 0;
         return true;
       default:
-        return TWindowPeer::WindowMessage(msg, wParam, lParam, result);
+        return TControlPeer::WindowMessage(msg, wParam, lParam, result);
     }
   }
 

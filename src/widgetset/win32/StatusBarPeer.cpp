@@ -5,7 +5,7 @@
 
 #include "platform/win32/Utf16.h"
 #include "ui/ComCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
@@ -13,9 +13,9 @@ namespace {
 
 using platform::win32::Wide;
 
-class TStatusBarPeer : public TWindowPeer, public IStatusBarPeer {
+class TStatusBarPeer : public TControlPeer, public IStatusBarPeer {
 public:
-  TStatusBarPeer(IPeerHost& widgets, TStatusBar& control, HWND parent) : TWindowPeer(widgets, control) {
+  TStatusBarPeer(IPeerHost& widgets, TStatusBar& control, HWND parent) : TControlPeer(widgets, control) {
     Create(0, STATUSCLASSNAMEW, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NORESIZE, parent);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;

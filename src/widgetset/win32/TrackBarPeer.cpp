@@ -1,14 +1,14 @@
 // Sliders as trackbars; the notifications a pushed value causes are not taken for the user's.
 #include "ui/ComCtrls.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
 namespace {
 
-class TTrackBarPeer : public TWindowPeer, public ITrackBarPeer {
+class TTrackBarPeer : public TControlPeer, public ITrackBarPeer {
 public:
-  TTrackBarPeer(IPeerHost& widgets, TTrackBar& control, HWND parent) : TWindowPeer(widgets, control), FTrackBar(control) {
+  TTrackBarPeer(IPeerHost& widgets, TTrackBar& control, HWND parent) : TControlPeer(widgets, control), FTrackBar(control) {
     Create(0, TRACKBAR_CLASSW, WS_CHILD | WS_CLIPSIBLINGS | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, parent);
   }
 

@@ -6,7 +6,7 @@
 #include "ui/Forms.h"
 #include "widgetset/win32/FontRaster.h"
 #include "widgetset/win32/MessageWindow.h"
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 namespace widgetset::win32 {
 
@@ -31,7 +31,7 @@ namespace {
 // Tab and Enter in a window of the program go to its form, which decides what they do.
 bool GiveKeyToForm(const MSG& msg) {
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN)) return false;
-  TWindowPeer* peer = TWindowPeer::FromHandle(GetAncestor(msg.hwnd, GA_ROOT));
+  TControlPeer* peer = TControlPeer::FromHandle(GetAncestor(msg.hwnd, GA_ROOT));
   auto* form = peer ? dynamic_cast<TCustomForm*>(&peer->Control()) : nullptr;
   if (!form) return false;
   const unsigned shift = GetKeyState(VK_SHIFT) < 0 ? ShiftState::Shift : 0;

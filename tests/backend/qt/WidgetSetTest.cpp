@@ -36,7 +36,7 @@
 #include "platform/Resources.h"
 #include "widgetset/qt/FontRaster.h"
 #include "widgetset/qt/FormPeer.h"
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 #include "widgetset/qt/WidgetSet.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -45,7 +45,7 @@
 #include "base/SysUtils.h"
 #include "widgets/Gauges.h"
 
-using widgetset::qt::TWidgetPeer;
+using widgetset::qt::TControlPeer;
 using widgetset::qt::TWidgetSet;
 
 namespace {
@@ -125,7 +125,7 @@ public:
 
 template <class W = QWidget>
 W* Native(const TControl* control) {
-  auto* peer = dynamic_cast<TWidgetPeer*>(control->Peer());
+  auto* peer = dynamic_cast<TControlPeer*>(control->Peer());
   return peer ? qobject_cast<W*>(peer->Widget()) : nullptr;
 }
 
@@ -555,7 +555,7 @@ TEST_F(QtWidgetSetTest, MessageWindowsTickPostAndDieInsideTheirOwnProcedure) {
   std::vector<std::tuple<uint32_t, uintptr_t, intptr_t>> posted;
   std::unique_ptr<platform::IMessageWindow> window;
   window = Widgets->CreateMessageWindow([&](uint32_t msg, uintptr_t w, intptr_t l) {
-    if (msg == platform::WmTimer)
+    if (msg == WmTimer)
       ticks.push_back(w);
     else
       posted.emplace_back(msg, w, l);
@@ -573,13 +573,13 @@ TEST_F(QtWidgetSetTest, MessageWindowsTickPostAndDieInsideTheirOwnProcedure) {
   EXPECT_TRUE(ticks.empty());
 
   // Posted messages arrive later, in order, with their parameters.
-  window->PostMessage(platform::WmUser + 1, 11, -5);
-  window->PostMessage(platform::WmUser + 2, 12, 6);
+  window->PostMessage(WmUser + 1, 11, -5);
+  window->PostMessage(WmUser + 2, 12, 6);
   EXPECT_TRUE(posted.empty());
   Widgets->ProcessMessages();
   ASSERT_EQ(posted.size(), 2u);
-  EXPECT_EQ(posted[0], std::make_tuple(platform::WmUser + 1, uintptr_t{11}, intptr_t{-5}));
-  EXPECT_EQ(posted[1], std::make_tuple(platform::WmUser + 2, uintptr_t{12}, intptr_t{6}));
+  EXPECT_EQ(posted[0], std::make_tuple(WmUser + 1, uintptr_t{11}, intptr_t{-5}));
+  EXPECT_EQ(posted[1], std::make_tuple(WmUser + 2, uintptr_t{12}, intptr_t{6}));
 
   // HandleMessage waits for the next batch and returns with it.
   window->SetTimer(1, 30);
@@ -592,7 +592,7 @@ TEST_F(QtWidgetSetTest, MessageWindowsTickPostAndDieInsideTheirOwnProcedure) {
   int calls = 0;
   window = Widgets->CreateMessageWindow([&](uint32_t, uintptr_t, intptr_t) {
     ++calls;
-    window->PostMessage(platform::WmUser, 0, 0);
+    window->PostMessage(WmUser, 0, 0);
     window.reset();
   });
   window->SetTimer(1, 20);
@@ -603,7 +603,7 @@ TEST_F(QtWidgetSetTest, MessageWindowsTickPostAndDieInsideTheirOwnProcedure) {
   // A window destroyed with messages queued never runs them.
   calls = 0;
   window = Widgets->CreateMessageWindow([&](uint32_t, uintptr_t, intptr_t) { ++calls; });
-  window->PostMessage(platform::WmUser, 0, 0);
+  window->PostMessage(WmUser, 0, 0);
   window.reset();
   Widgets->ProcessMessages();
   EXPECT_EQ(calls, 0);

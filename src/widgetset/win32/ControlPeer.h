@@ -31,18 +31,18 @@ void UnregisterPeerClasses(HINSTANCE instance);
 // The window a new peer is made in: the client window of the parent control's peer.
 HWND ParentHandle(IControlPeer* parent);
 
-class TWindowPeer : public virtual IControlPeer {
+class TControlPeer : public virtual IControlPeer {
 public:
-  TWindowPeer(IPeerHost& widgets, TControl& control);
-  ~TWindowPeer() override;
-  TWindowPeer(const TWindowPeer&) = delete;
-  TWindowPeer& operator=(const TWindowPeer&) = delete;
+  TControlPeer(IPeerHost& widgets, TControl& control);
+  ~TControlPeer() override;
+  TControlPeer(const TControlPeer&) = delete;
+  TControlPeer& operator=(const TControlPeer&) = delete;
 
   HWND Handle() const { return FHandle; }
   TControl& Control() const { return FControl; }
   // The window the children's windows are made in.
   virtual HWND ClientHandle() const { return FHandle; }
-  static TWindowPeer* FromHandle(HWND window);
+  static TControlPeer* FromHandle(HWND window);
   // Gives a notification from a child window to the child's peer; false when it is not one.
   static bool RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
@@ -91,7 +91,7 @@ private:
 
 // Group boxes and panels: a container window of the set's own class, the parent of the children, so
 // their positions are relative to the box. A group box shows a native BS_GROUPBOX frame beneath them.
-class TContainerPeer : public TWindowPeer {
+class TContainerPeer : public TControlPeer {
 public:
   TContainerPeer(IPeerHost& widgets, TWinControl& control, HWND parent, bool groupFrame);
 

@@ -29,11 +29,11 @@ void Dispose(QObject* object);
 TControl* ControlOf(const QWidget* widget);
 
 // A peer over one widget, which it owns.
-class TWidgetPeer : public virtual IControlPeer {
+class TControlPeer : public virtual IControlPeer {
 public:
-  ~TWidgetPeer() override;
-  TWidgetPeer(const TWidgetPeer&) = delete;
-  TWidgetPeer& operator=(const TWidgetPeer&) = delete;
+  ~TControlPeer() override;
+  TControlPeer(const TControlPeer&) = delete;
+  TControlPeer& operator=(const TControlPeer&) = delete;
 
   // Null once the widget is gone with its parent's (a group box destroyed before its children).
   QWidget* Widget() const { return FWidget; }
@@ -54,7 +54,7 @@ public:
 
 protected:
   // background: the palette role the control's colour paints; NoRole leaves the background alone.
-  TWidgetPeer(TControl& control, QWidget* widget, QPalette::ColorRole background);
+  TControlPeer(TControl& control, QWidget* widget, QPalette::ColorRole background);
   // Connections are cut when the peer goes, so a widget waiting for deletion calls nothing back.
   template <class Sender, class Signal, class Slot>
   void Connect(Sender* sender, Signal signal, Slot slot) {

@@ -1,5 +1,5 @@
 // The Qt peers' common part.
-#include "widgetset/qt/WidgetPeer.h"
+#include "widgetset/qt/ControlPeer.h"
 
 #include <QMouseEvent>
 
@@ -66,12 +66,12 @@ TControl* ControlOf(const QWidget* widget) {
   return nullptr;
 }
 
-TWidgetPeer::TWidgetPeer(TControl& control, QWidget* widget, QPalette::ColorRole background)
+TControlPeer::TControlPeer(TControl& control, QWidget* widget, QPalette::ColorRole background)
     : FControl(control), FWidget(widget), FBackground(background) {
   widget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(&control)));
 }
 
-TWidgetPeer::~TWidgetPeer() {
+TControlPeer::~TControlPeer() {
   for (const auto& connection : FConnections) QObject::disconnect(connection);
   if (FWidget) {
     FWidget->setProperty(ControlProperty, QVariant());
@@ -80,25 +80,25 @@ TWidgetPeer::~TWidgetPeer() {
   }
 }
 
-void TWidgetPeer::SetBounds(const TRect& bounds) {
+void TControlPeer::SetBounds(const TRect& bounds) {
   if (FWidget) FWidget->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
-void TWidgetPeer::SetVisible(bool visible) {
+void TControlPeer::SetVisible(bool visible) {
   if (FWidget) FWidget->setVisible(visible);
 }
 
-void TWidgetPeer::SetEnabled(bool enabled) {
+void TControlPeer::SetEnabled(bool enabled) {
   if (FWidget) FWidget->setEnabled(enabled);
 }
 
-void TWidgetPeer::SetFont(const gfx::TFontSpec& font) {
+void TControlPeer::SetFont(const gfx::TFontSpec& font) {
   if (!FWidget) return;
   FWidget->setFont(ToQFont(font));
   SetTextColour(FWidget, font.Color);
 }
 
-void TWidgetPeer::SetColor(TColor color) {
+void TControlPeer::SetColor(TColor color) {
   if (!FWidget || FBackground == QPalette::NoRole) return;
   if (color == clNone) {
     FWidget->setAutoFillBackground(false);
@@ -112,16 +112,16 @@ void TWidgetPeer::SetColor(TColor color) {
   FWidget->setAutoFillBackground(FBackground == QPalette::Window);
 }
 
-void TWidgetPeer::SetFocus() {
+void TControlPeer::SetFocus() {
   if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
 }
 
-void TWidgetPeer::ReportMouse() {
+void TControlPeer::ReportMouse() {
   if (FWidget) FWidget->installEventFilter(new TMouseReporter(FWidget, FControl));
 }
 
 QWidget* ParentWidget(IControlPeer* parent) {
-  auto* peer = dynamic_cast<TWidgetPeer*>(parent);
+  auto* peer = dynamic_cast<TControlPeer*>(parent);
   return peer ? peer->ClientWidget() : nullptr;
 }
 

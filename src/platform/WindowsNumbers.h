@@ -1,8 +1,23 @@
-// The numbers the framework shares with the Windows services, so that the Win32 widget set passes
-// them through and every other one translates them: message-box flags and answers, keys, modifier
-// states, and the notification icon's callback codes.
+// The numbers the program shares with the Windows services, so that the Win32 hosts pass them
+// through and every other one translates them: window, timer and user messages, message-box flags
+// and answers, keys, modifier states, and the notification icon's callback codes.
 #pragma once
 #include <cstdint>
+
+// Window messages a component may take over, with their parameters.
+namespace WindowMessage {
+constexpr uint32_t Size = 0x0005;
+constexpr uint32_t ShowWindow = 0x0018;
+constexpr uint32_t SysCommand = 0x0112;
+constexpr uintptr_t SizeMinimized = 1;
+constexpr uintptr_t ScMinimize = 0xF020;
+constexpr uintptr_t ScRestore = 0xF120;
+constexpr intptr_t SwParentClosing = 1;
+}  // namespace WindowMessage
+
+// A hidden window's timer tick (its wParam carries the timer's id) and the first private message.
+constexpr uint32_t WmTimer = 0x0113;
+constexpr uint32_t WmUser = 0x0400;
 
 // Message box flags and answers with the numbers the Windows services use.
 constexpr uint32_t MbOk = 0x0;
@@ -29,6 +44,8 @@ enum class TMouseButton { Left, Right, Middle };
 
 // The mouse and notification codes of a notification icon's callback, with the Windows numbers.
 namespace TrayMessage {
+// The message the desktop sends for an icon (WM_USER + 1024).
+constexpr uint32_t Callback = 0x800;
 constexpr uint32_t MouseMove = 0x200;
 constexpr uint32_t LButtonDown = 0x201;
 constexpr uint32_t LButtonUp = 0x202;

@@ -1,5 +1,5 @@
 // ShellExecuteW for OpenDocument (the mapping is in Shell.h).
-#include "platform/win32/Shell.h"
+#include "widgetset/win32/Shell.h"
 
 #include "platform/win32/System.h"
 #include "platform/win32/Utf16.h"
@@ -7,17 +7,17 @@
 #include <windows.h>
 #include <shellapi.h>
 
-namespace platform::win32 {
+namespace widgetset::win32 {
 
 bool TShell::OpenDocument(const std::string& verb, const std::string& file) {
   std::wstring wideVerb, wideFile;
-  if (!ToUtf16(verb, wideVerb) || !ToUtf16(file, wideFile)) return false;
+  if (!platform::win32::ToUtf16(verb, wideVerb) || !platform::win32::ToUtf16(file, wideFile)) return false;
   return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, wideVerb.c_str(), wideFile.c_str(), L"", L"", SW_SHOW)) > 32;
 }
 
 std::string TShell::InstalledDocument(const std::string& name) {
-  const std::string program = TSystem().ExecutablePath();
+  const std::string program = platform::win32::TSystem().ExecutablePath();
   return program.substr(0, program.find_last_of('\\') + 1) + name;
 }
 
-}  // namespace platform::win32
+}  // namespace widgetset::win32

@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/Shell.h"
 
-namespace platform::win32 {
+namespace widgetset::win32 {
 
 class TShell : public platform::IShell {
 public:
@@ -12,4 +12,4 @@ public:
   std::string InstalledDocument(const std::string& name) override;
 };
 
-}  // namespace platform::win32
+}  // namespace widgetset::win32

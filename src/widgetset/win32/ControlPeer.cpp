@@ -1,6 +1,6 @@
-// The Win32 peers' common part (see WindowPeer.h): window classes, creation, property translation,
+// The Win32 peers' common part (see ControlPeer.h): window classes, creation, property translation,
 // routing of notifications, and group box and panel containers.
-#include "widgetset/win32/WindowPeer.h"
+#include "widgetset/win32/ControlPeer.h"
 
 #include <algorithm>
 
@@ -29,14 +29,14 @@ LRESULT CALLBACK PeerWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetPropW(window, PeerProperty, create->lpCreateParams);
   }
-  TWindowPeer* peer = TWindowPeer::FromHandle(window);
+  TControlPeer* peer = TControlPeer::FromHandle(window);
   if (msg == WM_NCDESTROY) {
     RemovePropW(window, PeerProperty);
     if (peer) peer->Detach();
     return DefWindowProcW(window, msg, wParam, lParam);
   }
   LRESULT result = 0;
-  if (TWindowPeer::RouteChildMessage(msg, wParam, lParam, result)) return result;
+  if (TControlPeer::RouteChildMessage(msg, wParam, lParam, result)) return result;
   if (peer && (peer->InputMessage(msg, lParam, result) || peer->WindowMessage(msg, wParam, lParam, result))) return result;
   return DefWindowProcW(window, msg, wParam, lParam);
 }
@@ -44,7 +44,7 @@ LRESULT CALLBACK PeerWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
 // Native controls are subclassed to learn of their destruction, to report focus and mouse input, and,
 // when they host children (the status bar), to pass the children's notifications on.
 LRESULT CALLBACK NativeSubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  auto* peer = reinterpret_cast<TWindowPeer*>(data);
+  auto* peer = reinterpret_cast<TControlPeer*>(data);
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(window, NativeSubclassProc, SubclassId);
     RemovePropW(window, PeerProperty);
@@ -52,7 +52,7 @@ LRESULT CALLBACK NativeSubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM
     return DefSubclassProc(window, msg, wParam, lParam);
   }
   LRESULT result = 0;
-  if (TWindowPeer::RouteChildMessage(msg, wParam, lParam, result)) return result;
+  if (TControlPeer::RouteChildMessage(msg, wParam, lParam, result)) return result;
   if (peer->Handle() == window && peer->InputMessage(msg, lParam, result)) return result;
   if (msg == WM_ERASEBKGND && peer->Handle() != window) {
     // A group box frame paints only its edge and caption; its inside is the container's background.
@@ -96,34 +96,34 @@ void UnregisterPeerClasses(HINSTANCE instance) {
 }
 
 HWND ParentHandle(IControlPeer* parent) {
-  auto* peer = dynamic_cast<TWindowPeer*>(parent);
+  auto* peer = dynamic_cast<TControlPeer*>(parent);
   return peer ? peer->ClientHandle() : nullptr;
 }
 
-// TWindowPeer ---------------------------------------------------------------------------------
+// TControlPeer ---------------------------------------------------------------------------------
 
-TWindowPeer::TWindowPeer(IPeerHost& widgets, TControl& control) : FWidgets(widgets), FControl(control) {}
+TControlPeer::TControlPeer(IPeerHost& widgets, TControl& control) : FWidgets(widgets), FControl(control) {}
 
-TWindowPeer::~TWindowPeer() {
+TControlPeer::~TControlPeer() {
   if (!FHandle) return;
   HWND window = FHandle;
   Detach();
   DestroyWindow(window);
 }
 
-void TWindowPeer::Detach() {
+void TControlPeer::Detach() {
   if (FHandle) RemovePropW(FHandle, PeerProperty);
   FHandle = nullptr;
 }
 
-TWindowPeer* TWindowPeer::FromHandle(HWND window) {
-  return window ? static_cast<TWindowPeer*>(GetPropW(window, PeerProperty)) : nullptr;
+TControlPeer* TControlPeer::FromHandle(HWND window) {
+  return window ? static_cast<TControlPeer*>(GetPropW(window, PeerProperty)) : nullptr;
 }
 
-bool TWindowPeer::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool TControlPeer::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
     case WM_COMMAND:
-      if (TWindowPeer* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+      if (TControlPeer* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
         child->Notified(HIWORD(wParam));
         result = 0;
         return true;
@@ -131,12 +131,12 @@ bool TWindowPeer::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
       return false;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      TWindowPeer* child = header ? FromHandle(header->hwndFrom) : nullptr;
+      TControlPeer* child = header ? FromHandle(header->hwndFrom) : nullptr;
       return child && child->Notify(*header, result);
     }
     case WM_HSCROLL:
     case WM_VSCROLL:
-      if (TWindowPeer* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+      if (TControlPeer* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
         child->Scrolled();
         result = 0;
         return true;
@@ -146,7 +146,7 @@ bool TWindowPeer::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX:
-      if (TWindowPeer* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+      if (TControlPeer* child = FromHandle(reinterpret_cast<HWND>(lParam)))
         if (HBRUSH brush = child->ControlColor(reinterpret_cast<HDC>(wParam))) {
           result = reinterpret_cast<LRESULT>(brush);
           return true;
@@ -157,7 +157,7 @@ bool TWindowPeer::RouteChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
   }
 }
 
-void TWindowPeer::Create(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent) {
+void TControlPeer::Create(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent) {
   const bool own = className == FormClassName || className == ContainerClassName || className == PictureClassName;
   FHandle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, nullptr, FWidgets.Instance(),
                             own ? this : nullptr);
@@ -166,46 +166,46 @@ void TWindowPeer::Create(DWORD exStyle, const wchar_t* className, DWORD style, H
   if (parent) SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TWindowPeer::Adopt(HWND window) {
+void TControlPeer::Adopt(HWND window) {
   SetPropW(window, PeerProperty, this);
   SetWindowSubclass(window, NativeSubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
-void TWindowPeer::SetStyleBit(int which, LONG bit, bool on) {
+void TControlPeer::SetStyleBit(int which, LONG bit, bool on) {
   const LONG style = GetWindowLongW(FHandle, which);
   SetWindowLongW(FHandle, which, on ? style | bit : style & ~bit);
   SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TWindowPeer::SetBounds(const TRect& r) {
+void TControlPeer::SetBounds(const TRect& r) {
   SetWindowPos(FHandle, nullptr, r.Left, r.Top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWindowPeer::SetVisible(bool visible) { ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE); }
+void TControlPeer::SetVisible(bool visible) { ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE); }
 
-void TWindowPeer::SetEnabled(bool enabled) { EnableWindow(FHandle, enabled); }
+void TControlPeer::SetEnabled(bool enabled) { EnableWindow(FHandle, enabled); }
 
-void TWindowPeer::SetText(const std::string& text) { SetWindowTextW(FHandle, Wide(text).c_str()); }
+void TControlPeer::SetText(const std::string& text) { SetWindowTextW(FHandle, Wide(text).c_str()); }
 
-void TWindowPeer::SetFont(const gfx::TFontSpec& font) {
+void TControlPeer::SetFont(const gfx::TFontSpec& font) {
   FTextColor = ToColorRef(font.Color);
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FWidgets.Fonts().Font(font)), TRUE);
 }
 
-void TWindowPeer::SetColor(TColor color) {
+void TControlPeer::SetColor(TColor color) {
   FColor = color;
   InvalidateRect(FHandle, nullptr, TRUE);
 }
 
-void TWindowPeer::SetFocus() { ::SetFocus(FHandle); }
+void TControlPeer::SetFocus() { ::SetFocus(FHandle); }
 
-HBRUSH TWindowPeer::ControlColor(HDC dc) {
+HBRUSH TControlPeer::ControlColor(HDC dc) {
   SetTextColor(dc, FTextColor);
   SetBkColor(dc, ToColorRef(FColor));
   return FWidgets.Brush(FColor);
 }
 
-bool TWindowPeer::WindowMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+bool TControlPeer::WindowMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
   if (msg != WM_ERASEBKGND) return false;
   RECT client;
   GetClientRect(FHandle, &client);
@@ -214,7 +214,7 @@ bool TWindowPeer::WindowMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result
   return true;
 }
 
-bool TWindowPeer::InputMessage(UINT msg, LPARAM lParam, LRESULT& result) {
+bool TControlPeer::InputMessage(UINT msg, LPARAM lParam, LRESULT& result) {
   const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
   switch (msg) {
     case WM_SETFOCUS:
@@ -243,7 +243,7 @@ bool TWindowPeer::InputMessage(UINT msg, LPARAM lParam, LRESULT& result) {
 // TContainerPeer ------------------------------------------------------------------------------
 
 TContainerPeer::TContainerPeer(IPeerHost& widgets, TWinControl& control, HWND parent, bool groupFrame)
-    : TWindowPeer(widgets, control) {
+    : TControlPeer(widgets, control) {
   Create(WS_EX_CONTROLPARENT, ContainerClassName, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, parent);
   if (!FHandle || !groupFrame) return;
   FFrame = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0, 0, 0,
@@ -255,12 +255,12 @@ TContainerPeer::TContainerPeer(IPeerHost& widgets, TWinControl& control, HWND pa
 }
 
 void TContainerPeer::SetBounds(const TRect& r) {
-  TWindowPeer::SetBounds(r);
+  TControlPeer::SetBounds(r);
   if (FFrame) SetWindowPos(FFrame, nullptr, 0, 0, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
 }
 
 void TContainerPeer::SetEnabled(bool enabled) {
-  TWindowPeer::SetEnabled(enabled);
+  TControlPeer::SetEnabled(enabled);
   if (FFrame) EnableWindow(FFrame, enabled);  // the frame's caption greys with the box
 }
 
@@ -288,7 +288,7 @@ bool TContainerPeer::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     result = 0;
     return true;
   }
-  return TWindowPeer::WindowMessage(msg, wParam, lParam, result);
+  return TControlPeer::WindowMessage(msg, wParam, lParam, result);
 }
 
 }  // namespace widgetset::win32
