@@ -10,7 +10,6 @@ TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
 namespace {
-std::unique_ptr<TScreen> TheScreen;
 // The application window's message that frees released windows.
 constexpr uint32_t CmRelease = WmUser + 0x100;
 }
@@ -48,7 +47,7 @@ void TCustomForm::SetBorderIcons(unsigned value) {
 }
 
 void TCustomForm::EndCreate() {
-  if (Application->FCreatingMainForm && Owner() == Application && !Application->FMainForm) Application->FMainForm = this;
+  if (Owner() == Application) Application->FormCreating(this);
   EndLoading();
   CreateWindowPeer();
   if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
@@ -108,8 +107,7 @@ bool THookList::Run(TMessage& message) const {
 
 bool TCustomForm::UserWindowMessage(TMessage& message) {
   if (Application && Application->MainForm() == this) {
-    TMessage copy = message;
-    Application->FMainWindowHooks.Run(copy);
+    Application->MainWindowMessage(message);
   }
   return FHooks.Run(message);
 }
@@ -288,11 +286,11 @@ void TScreen::SetCursor(TCursor cursor) {
   FWidgets.SetCursor(cursor);
 }
 
-TApplication::TApplication(TCustomWidgetSet& widgets) : TComponent(nullptr), FWidgets(widgets) {
+TApplication::TApplication(TCustomWidgetSet& widgets)
+    : TComponent(nullptr), FWidgets(widgets), FScreen(widgets) {
   Application = this;
   ControlHost = this;
-  TheScreen = std::make_unique<TScreen>(widgets);
-  Screen = TheScreen.get();
+  ::Screen = &FScreen;
   FWindow = widgets.CreateMessageWindow([this](uint32_t msg, uintptr_t, intptr_t) { WindowProc(msg); });
   EndLoading();
 }
@@ -300,10 +298,18 @@ TApplication::TApplication(TCustomWidgetSet& widgets) : TComponent(nullptr), FWi
 TApplication::~TApplication() {
   DestroyComponents();
   FWindow.reset();
-  Screen = nullptr;
-  TheScreen.reset();
+  ::Screen = nullptr;
   Application = nullptr;
   ControlHost = nullptr;
+}
+
+void TApplication::FormCreating(TCustomForm* form) {
+  if (FCreatingMainForm && !FMainForm) FMainForm = form;
+}
+
+void TApplication::MainWindowMessage(const TMessage& message) const {
+  TMessage copy = message;  // these hooks only look
+  FMainWindowHooks.Run(copy);
 }
 
 void TApplication::Run() {

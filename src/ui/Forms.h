@@ -194,6 +194,7 @@ public:
   bool ShowMainForm() const { return FShowMainForm; }
   void SetShowMainForm(bool value) { FShowMainForm = value; }
   TCustomForm* MainForm() const { return FMainForm; }
+  TScreen& Screen() { return FScreen; }
 
   // Creates a window owned by the application; the first one becomes the main window, already while
   // its creation handler runs (a message box there pumps the loop, and a timer may ask for it).
@@ -231,16 +232,22 @@ public:
   void HookMainWindow(const void* owner, TWindowHook hook) { FMainWindowHooks.Set(owner, std::move(hook)); }
   void UnhookMainWindow(const void* owner) { FMainWindowHooks.Remove(owner); }
 
+  // What windows report of themselves: one being created (the first becomes the main window while
+  // the application creates it), a message of the main window for the application's hooks, and one
+  // going away (it leaves the release list).
+  void FormCreating(TCustomForm* form);
+  void MainWindowMessage(const TMessage& message) const;
+  void CancelRelease(TCustomForm* form);
+
 protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  friend class TCustomForm;
   void WindowProc(uint32_t msg);
   void FreeReleased();
-  void CancelRelease(TCustomForm* form);
 
   TCustomWidgetSet& FWidgets;
+  TScreen FScreen;
   std::unique_ptr<platform::IMessageWindow> FWindow;
   std::vector<TCustomForm*> FReleased;
   bool FReleasePosted = false;
