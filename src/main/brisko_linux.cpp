@@ -1,5 +1,6 @@
 // The Linux edition's entry: the kernel services, the Qt widget set, then the program.
 #include "app/Brisko.h"
+#include "app/Settings.h"
 #include "app/TrimCommand.h"
 #include "app/uAbout.h"
 #include "platform/Host.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   // The arguments are the program's ("/LOAD" first decides): the toolkit gets none, so that it neither
   // takes options such as -reverse out of them nor acts on them.
   platform::linux::TSystem system(argc, argv);
-  platform::linux::TLinuxRegistry registry;
+  platform::linux::TLinuxRegistry registry({RunValue, ApplicationTitle});
   platform::linux::TProcesses processes(platform::linux::HelperPaths(system.ExecutablePath()),
                                        platform::linux::ElevatedHelper());
   platform::SetHost({&registry, &system, nullptr, &processes, nullptr});

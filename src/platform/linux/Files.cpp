@@ -78,6 +78,13 @@ TFd& TFd::operator=(TFd&& other) noexcept {
   return *this;
 }
 
+TFileIdentity IdentityOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {errno};
+  return {0, uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+          int64_t(st.st_mtim.tv_nsec)};
+}
+
 TReadResult ReadFile(const std::string& path, size_t limit, std::string& text, std::string& why) {
   text.clear();
   // Non-blocking, so a FIFO in the file's place cannot hang the program before it is found to be no file.

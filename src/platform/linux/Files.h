@@ -3,6 +3,7 @@
 // temporary file beside it, synced, then renamed over it), with its leftovers cleaned up.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,16 @@ public:
 private:
   int FFd = -1;
 };
+
+// What tells one version of a file from another without reading it: device, inode, size and
+// modification time. Error is stat's errno, 0 when the file was there.
+struct TFileIdentity {
+  int Error = 0;
+  uint64_t Device = 0, Inode = 0, Size = 0;
+  int64_t ModifiedSeconds = 0, ModifiedNanoseconds = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+TFileIdentity IdentityOf(const std::string& path);
 
 // The outcome of reading a file whole.
 enum class TReadResult { Ok, Missing, TooLarge, Failed };

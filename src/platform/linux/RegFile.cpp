@@ -309,6 +309,11 @@ void AppendValue(std::string& out, const TRegFileValue& value) {
 
 }  // namespace
 
+void SetStringValue(TRegValue& value, std::string_view text) {
+  value.Type = TRegType::String;
+  value.Data.assign(text.begin(), text.end());
+}
+
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

@@ -47,6 +47,9 @@ bool ParseRegFile(std::string_view text, TRegFileContent& content, TRegFileError
 std::string SerializeRegFile(const TRegFileContent& content);
 
 // Key and value names compare as Windows compares them, ignoring case; only ASCII letters are folded.
+// Makes value a string value holding text.
+void SetStringValue(TRegValue& value, std::string_view text);
+
 bool SameName(std::string_view a, std::string_view b);
 bool IsWritableName(std::string_view name);
 

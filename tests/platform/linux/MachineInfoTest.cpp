@@ -31,7 +31,7 @@ TEST(MachineInfo, OsReleaseValuesAreUnquotedAsTheShellReadsThem) {
 }
 
 TEST(MachineInfo, TheRegistrationKeyReadsTheSystemAndRefusesWriting) {
-  TLinuxRegistry registry(testing::TempDir() + "/machine-info-config");
+  TLinuxRegistry registry({"Brisko Memory", "Brisko"}, testing::TempDir() + "/machine-info-config");
   const std::string path = "Software\\Microsoft\\Windows NT\\CurrentVersion";
   EXPECT_EQ(registry.OpenKey(platform::TRootKey::LocalMachine, path, platform::TRegAccess::AllAccess), nullptr);
   const auto key = registry.OpenKey(platform::TRootKey::LocalMachine, path, platform::TRegAccess::Read);

@@ -25,6 +25,7 @@ bool WriteOne(IRegistryKey& key, const std::string& name, uint32_t value) {
 
 constexpr const char* KeyPath = "Software\\Norvanta Tech\\Ramsweep";
 constexpr const char* RunPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const platform::linux::TAutostartNames Names{"Brisko Memory", "Brisko内存整理 4.0"};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(RegistryTest, SettingsAreWrittenInOrderAndReadBackByAFreshRegistry) {
   {
-    TLinuxRegistry r(Config);
+    TLinuxRegistry r(Names, Config);
     Watch(r);
     EXPECT_EQ(r.SettingsFile(), Settings);
     EXPECT_EQ(r.OpenKey(TRootKey::CurrentUser, KeyPath, TRegAccess::Read), nullptr);
@@ -87,7 +88,7 @@ TEST_F(RegistryTest, SettingsAreWrittenInOrderAndReadBackByAFreshRegistry) {
   EXPECT_EQ(ReadFile(Settings),
             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Norvanta Tech\\Ramsweep]\n"
             "\"Depth\"=dword:00000800\n\"Name\"=\"a \\\"b\\\" c:\\\\d 内存\"\n\"Alpha\"=dword:ffffffff\n\n");
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto key = r.OpenKey(TRootKey::CurrentUser, "software\\NORVANTA TECH\\ramsweep\\", TRegAccess::Read);
   ASSERT_NE(key, nullptr);
@@ -109,7 +110,7 @@ TEST_F(RegistryTest, ForeignValueTypesAreReadAndKeptWhenTheFileIsRewritten) {
       "\"Bin\"=hex:de,ad\r\n\"Exp\"=hex(2):25,50,25,00\r\n\"Multi\"=hex(7):61,00,00\r\n"
       "\"Q\"=hex(b):01,00,00,00,00,00,00,80\r\n";
   WriteFile(Settings, original);
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto key = r.OpenKey(TRootKey::CurrentUser, "SOFTWARE\\norvanta tech\\Ramsweep", TRegAccess::AllAccess);
   ASSERT_NE(key, nullptr);
@@ -137,7 +138,7 @@ TEST_F(RegistryTest, ForeignValueTypesAreReadAndKeptWhenTheFileIsRewritten) {
 }
 
 TEST_F(RegistryTest, KeysExistAsWindowsHasThemAndOnlyChangesRewriteTheFile) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   ASSERT_NE(r.CreateKey(TRootKey::CurrentUser, "Software\\Empty Key\\With\\Parts"), nullptr);
   EXPECT_EQ(ReadFile(Settings), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Empty Key\\With\\Parts]\n\n");
@@ -165,7 +166,7 @@ TEST_F(RegistryTest, KeysExistAsWindowsHasThemAndOnlyChangesRewriteTheFile) {
 }
 
 TEST_F(RegistryTest, ChangesMadeOnDiskMeanwhileAreKept) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto key = r.CreateKey(TRootKey::CurrentUser, KeyPath);
   ASSERT_TRUE(WriteOne(*key, "Mine", 1));
@@ -176,7 +177,7 @@ TEST_F(RegistryTest, ChangesMadeOnDiskMeanwhileAreKept) {
 }
 
 TEST_F(RegistryTest, FileIsPrivateAndItsFoldersAreCreated) {
-  TLinuxRegistry r(Config + "/deeper/still");
+  TLinuxRegistry r(Names, Config + "/deeper/still");
   ASSERT_NE(r.CreateKey(TRootKey::CurrentUser, KeyPath), nullptr);
   struct stat st {};
   ASSERT_EQ(stat(r.SettingsFile().c_str(), &st), 0);
@@ -186,7 +187,7 @@ TEST_F(RegistryTest, FileIsPrivateAndItsFoldersAreCreated) {
 
   WriteFile(Settings, "");  // a file that was readable to others is replaced by a private one
   chmod(Settings.c_str(), 0644);
-  TLinuxRegistry s(Config);
+  TLinuxRegistry s(Names, Config);
   Watch(s);
   ASSERT_NE(s.CreateKey(TRootKey::CurrentUser, KeyPath), nullptr);
   ASSERT_EQ(stat(Settings.c_str(), &st), 0);
@@ -194,7 +195,7 @@ TEST_F(RegistryTest, FileIsPrivateAndItsFoldersAreCreated) {
 }
 
 TEST_F(RegistryTest, InterruptedReplaceLeavesTheOldFileWhole) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto key = r.CreateKey(TRootKey::CurrentUser, KeyPath);
   ASSERT_TRUE(WriteOne(*key, "Depth", 1));
@@ -218,7 +219,7 @@ TEST_F(RegistryTest, InterruptedReplaceLeavesTheOldFileWhole) {
 
   // The leftover temp file of the "crash" disturbs neither reading nor the next write.
   r.SetReplaceHook(nullptr);
-  TLinuxRegistry next(Config);
+  TLinuxRegistry next(Names, Config);
   Watch(next);
   auto again = next.OpenKey(TRootKey::CurrentUser, KeyPath, TRegAccess::AllAccess);
   ASSERT_NE(again, nullptr);
@@ -232,7 +233,7 @@ TEST_F(RegistryTest, InterruptedReplaceLeavesTheOldFileWhole) {
 TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheNewestKept) {
   const std::string first = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=dword:xyz\r\n\xff\x01";
   WriteFile(Settings, first);
-  TLinuxRegistry r(Config);  // the report waits for a handler
+  TLinuxRegistry r(Names, Config);  // the report waits for a handler
   EXPECT_EQ(r.OpenKey(TRootKey::CurrentUser, "Software", TRegAccess::Read), nullptr);
   EXPECT_NE(r.OpenKey(TRootKey::CurrentUser, "", TRegAccess::Read), nullptr);
   Watch(r);
@@ -261,7 +262,7 @@ TEST_F(RegistryTest, UnreadableSettingsAreNeverReplaced) {
   // A FIFO cannot be read as a file but could be renamed over; it must be neither (nor block the reader).
   fs::create_directories(fs::path(Settings).parent_path());
   ASSERT_EQ(mkfifo(Settings.c_str(), 0600), 0);
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   EXPECT_EQ(r.CreateKey(TRootKey::CurrentUser, KeyPath), nullptr);
   auto root = r.OpenKey(TRootKey::CurrentUser, "", TRegAccess::AllAccess);
@@ -278,7 +279,7 @@ TEST_F(RegistryTest, LinkedSettingsFileIsReplacedWhereItPoints) {
   WriteFile(real, "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:1\n");
   fs::create_directories(fs::path(Settings).parent_path());
   fs::create_symlink(real, Settings);
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   auto key = r.OpenKey(TRootKey::CurrentUser, "K", TRegAccess::AllAccess);
   ASSERT_NE(key, nullptr);
   ASSERT_TRUE(WriteOne(*key, "B", 2));
@@ -288,7 +289,7 @@ TEST_F(RegistryTest, LinkedSettingsFileIsReplacedWhereItPoints) {
 
 TEST_F(RegistryTest, UnwritableFolderMakesCreateAndWriteFail) {
   WriteFile(Config + "/brisko", "a file where the folder should be");
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   EXPECT_EQ(r.CreateKey(TRootKey::CurrentUser, KeyPath), nullptr);
   auto root = r.OpenKey(TRootKey::CurrentUser, "", TRegAccess::AllAccess);
@@ -298,7 +299,7 @@ TEST_F(RegistryTest, UnwritableFolderMakesCreateAndWriteFail) {
 }
 
 TEST_F(RegistryTest, RunValueIsTheAutostartEntry) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto run = r.CreateKey(TRootKey::LocalMachine, RunPath);
   ASSERT_NE(run, nullptr);
@@ -343,7 +344,7 @@ TEST_F(RegistryTest, RunValueIsTheAutostartEntry) {
 }
 
 TEST_F(RegistryTest, RunValueIsRebuiltFromAnEditedEntry) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto run = r.OpenKey(TRootKey::LocalMachine, "SOFTWARE\\microsoft\\Windows\\CurrentVersion\\run", TRegAccess::Read);
   ASSERT_NE(run, nullptr);
@@ -361,7 +362,7 @@ TEST_F(RegistryTest, RunValueIsRebuiltFromAnEditedEntry) {
 
 TEST_F(RegistryTest, RunKeyNeedsAWritableAutostartFolder) {
   WriteFile(Config + "/autostart", "a file where the folder should be");
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   EXPECT_EQ(r.CreateKey(TRootKey::LocalMachine, RunPath), nullptr);
   EXPECT_EQ(r.OpenKey(TRootKey::LocalMachine, RunPath, TRegAccess::AllAccess), nullptr);
@@ -371,7 +372,7 @@ TEST_F(RegistryTest, RunKeyNeedsAWritableAutostartFolder) {
 }
 
 TEST_F(RegistryTest, OtherMachineKeysAndDynDataCannotBeOpened) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   for (TRootKey root : {TRootKey::LocalMachine, TRootKey::DynData}) {
     EXPECT_EQ(r.CreateKey(root, KeyPath), nullptr);
@@ -382,7 +383,7 @@ TEST_F(RegistryTest, OtherMachineKeysAndDynDataCannotBeOpened) {
 }
 
 TEST_F(RegistryTest, PerformanceDataAnswersOnlyTheProcessorObject) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   uint8_t buffer[8];
   EXPECT_EQ(r.QueryPerformanceData("230", buffer, sizeof buffer), 2);
@@ -408,7 +409,7 @@ TEST_F(RegistryTest, AStoreThatCannotBeReachedFailsAndIsReportedOnce) {
   ASSERT_EQ(chmod((Config + "/brisko").c_str(), 0755), 0);
   ASSERT_EQ(chmod(FRoot.c_str(), 0755), 0);
   EXPECT_EXIT(AsOrdinaryUser([this] {
-                TLinuxRegistry r(Config);
+                TLinuxRegistry r(Names, Config);
                 std::vector<std::string> messages;
                 r.SetOnSettingsError([&](const std::string& m) { messages.push_back(m); });
                 const bool created = r.CreateKey(TRootKey::CurrentUser, KeyPath) != nullptr;
@@ -426,7 +427,7 @@ TEST_F(RegistryTest, AFileThatCannotBeExaminedIsReportedAndNeverReplaced) {
   ASSERT_EQ(chmod(Config.c_str(), 0755), 0);
   ASSERT_EQ(chmod((Config + "/brisko").c_str(), 0700), 0);  // not searchable by others
   EXPECT_EXIT(AsOrdinaryUser([this] {
-                TLinuxRegistry r(Config);
+                TLinuxRegistry r(Names, Config);
                 std::vector<std::string> messages;
                 r.SetOnSettingsError([&](const std::string& m) { messages.push_back(m); });
                 const bool created = r.CreateKey(TRootKey::CurrentUser, KeyPath) != nullptr;
@@ -438,7 +439,7 @@ TEST_F(RegistryTest, AFileThatCannotBeExaminedIsReportedAndNeverReplaced) {
 }
 
 TEST_F(RegistryTest, ASaveIsOneRewriteAndAReadOnlyFileIsRespected) {
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   Watch(r);
   auto key = r.CreateKey(TRootKey::CurrentUser, KeyPath);
   ASSERT_NE(key, nullptr);
@@ -468,7 +469,7 @@ TEST_F(RegistryTest, DanglingLinksAreFollowedAndStaleTemporaryFilesCleanedUp) {
   const std::string gone = folder + "/.brisko.reg.tmp-999999999-1";  // beyond any pid
   const std::string older = folder + "/.brisko.reg.Ab12Cd";
   for (const auto& leftover : {mine, gone, older}) WriteFile(leftover, "partial");
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   EXPECT_TRUE(fs::exists(mine)) << "the writer still runs";
   EXPECT_FALSE(fs::exists(gone));
   EXPECT_FALSE(fs::exists(older));
@@ -480,7 +481,7 @@ TEST_F(RegistryTest, DanglingLinksAreFollowedAndStaleTemporaryFilesCleanedUp) {
 TEST_F(RegistryTest, TheLogonEntryStartsExactlyTheProgramForAnyPath) {
   // Each program records how it was started; the entry is started as a desktop session does.
   const std::string log = FRoot + "/started";
-  TLinuxRegistry r(Config);
+  TLinuxRegistry r(Names, Config);
   auto run = r.CreateKey(TRootKey::LocalMachine, RunPath);
   ASSERT_NE(run, nullptr);
   for (const std::string dir : {"tab\there", "a \"b c", "50%", "quote'$`\\x", " lead"}) {
