@@ -23,12 +23,12 @@ list(TRANSFORM kernel_units PREPEND ${CMAKE_SOURCE_DIR}/src/platform/linux/ OUTP
 list(TRANSFORM kernel_sources APPEND .cpp)
 add_library(brisko_linux_kernel STATIC ${kernel_sources})
 target_include_directories(brisko_linux_kernel PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(brisko_linux_kernel PUBLIC ${CAP_LIBRARY})
+target_link_libraries(brisko_linux_kernel PRIVATE ${CAP_LIBRARY})
 brisko_warnings(brisko_linux_kernel)
 
 list(REMOVE_ITEM linux_sources ${CMAKE_SOURCE_DIR}/src/platform/linux/Resources.cpp ${kernel_sources})
 add_library(brisko_linux STATIC ${linux_sources})
-target_link_libraries(brisko_linux PUBLIC brisko_core brisko_linux_kernel)
+target_link_libraries(brisko_linux PUBLIC brisko_core PRIVATE brisko_linux_kernel)
 brisko_warnings(brisko_linux)
 
 # brisko-helper: the only privileged code, beside the program.
@@ -47,6 +47,7 @@ endif()
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 file(GLOB qt_sources CONFIGURE_DEPENDS src/widgetset/qt/*.cpp)
 add_library(brisko_qt STATIC ${qt_sources})
+# The widget set's headers declare Qt classes, so Qt is part of its interface.
 target_link_libraries(brisko_qt PUBLIC brisko_core Qt6::Widgets)
 brisko_warnings(brisko_qt)
 
