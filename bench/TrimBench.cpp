@@ -39,7 +39,7 @@ void DeepTrim1GiB(benchmark::State& state) {
   TRealHost host;
   int committed = 0;
   for (auto _ : state) {
-    host.Processes().BeginTrim();
+    host.Processes().BeginTrim(false);
     DeepTrimMemory(Blocks, [&] { ++committed; });
     host.Processes().EndTrim();
   }
@@ -64,7 +64,7 @@ void QuickTrimAllProcesses(benchmark::State& state) {
   TRealHost host;
   bool reachedOthers = false;
   for (auto _ : state) {
-    host.Processes().BeginTrim();
+    host.Processes().BeginTrim(false);
     benchmark::DoNotOptimize(TrimAllWorkingSets(&reachedOthers));
     host.Processes().EndTrim();
   }

@@ -7,13 +7,13 @@
 #include "app/Trimming.h"
 #include "platform/Host.h"
 
-int RunTrimCommand(std::FILE* out) {
+int RunTrimCommand(std::FILE* out, bool mayAsk) {
   platform::IProcesses& processes = *platform::Host().Processes;
   platform::ISystem& system = *platform::Host().System;
   bool reachedOthers = false, listed = false;
   uint64_t freeBefore = 0, freeAfter = 0;
   try {
-    const TTrimScope scope;
+    const TTrimScope scope(mayAsk);
     freeBefore = system.FreePhysicalMemory();
     listed = TrimAllWorkingSets(&reachedOthers);
     if (listed && !reachedOthers) processes.ReclaimWithinRights();

@@ -4,4 +4,6 @@
 #pragma once
 #include <cstdio>
 
-int RunTrimCommand(std::FILE* out);
+// mayAsk: "/TRIM /ALL", which may ask for an administrator's authentication to reach other users'
+// programs; plain "/TRIM" reaches what the user's own rights allow.
+int RunTrimCommand(std::FILE* out, bool mayAsk);

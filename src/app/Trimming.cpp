@@ -50,13 +50,12 @@ std::string RightsAdviceText(platform::TRightsAdvice advice) {
   if (advice == platform::TRightsAdvice::RunAsAdministrator)
     return "快速整理只整理了本用户的程序：整理其他程序需要调试程序的权限。\n"
            "请右击本程序，选择\"以管理员身份运行\"。";
-  return "快速整理只整理了当前用户有权整理的内存：整理其他程序需要 CAP_SYS_NICE、CAP_SYS_PTRACE 和 CAP_FOWNER 能力。\n"
-         "请以 root 身份运行本程序，或为 brisko-helper 授予这些能力：\n"
-         "sudo setcap cap_sys_nice,cap_sys_ptrace,cap_fowner=ep brisko-helper";
+  return "快速整理只整理了本用户的程序：整理其他用户的程序需要管理员授权。\n"
+         "请在快速整理询问时输入管理员密码，或以 root 身份运行本程序。";
 }
 
 std::string MissingRightText(platform::TRightsAdvice advice) {
   return advice == platform::TRightsAdvice::RunAsAdministrator
              ? "权限不足：整理其他程序需要调试程序的权限（以管理员身份运行）"
-             : "权限不足：整理其他程序需要 CAP_SYS_NICE、CAP_SYS_PTRACE 和 CAP_FOWNER 能力";
+             : "权限不足：整理其他用户的程序需要管理员授权（/TRIM /ALL）或 root 身份";
 }

@@ -20,9 +20,10 @@ void EmptyClipboard();
 bool IsNtFamily();
 
 // Holds what the host keeps for one trim (begun and ended in pairs, also around nested trims).
+// mayAsk: the user started it (see IProcesses::BeginTrim).
 class TTrimScope {
 public:
-  TTrimScope() { platform::Host().Processes->BeginTrim(); }
+  explicit TTrimScope(bool mayAsk) { platform::Host().Processes->BeginTrim(mayAsk); }
   ~TTrimScope() { platform::Host().Processes->EndTrim(); }
   TTrimScope(const TTrimScope&) = delete;
   TTrimScope& operator=(const TTrimScope&) = delete;

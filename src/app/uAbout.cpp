@@ -2,10 +2,9 @@
 // and shows the main window unless the program was started with "/LOAD".
 #include "app/uAbout.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "app/Switches.h"
 #include "gfx/Jpeg.h"
 #include "platform/Host.h"
 #include "platform/Resources.h"
@@ -55,14 +54,3 @@ void TAboutForm::btnCloseClick(TObject*) { Close(); }
 void TAboutForm::FormDestroy(TObject*) { AboutForm = nullptr; }
 
 bool IsLoadSwitch() { return IsSwitch("/LOAD"); }
-
-bool IsSwitch(const std::string& name) {
-  const auto args = platform::Host().System->CommandLineArgs();
-  if (args.empty()) return false;
-  std::string first = args.front();
-  const auto blank = [](unsigned char c) { return c <= ' '; };
-  first.erase(first.begin(), std::find_if_not(first.begin(), first.end(), blank));
-  first.erase(std::find_if_not(first.rbegin(), first.rend(), blank).base(), first.end());
-  std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
-  return first == name;
-}

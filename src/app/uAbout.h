@@ -23,5 +23,3 @@ extern TAboutForm* AboutForm;
 
 // True when the first command-line argument, trimmed and in upper case, is "/LOAD".
 bool IsLoadSwitch();
-// The same test for another switch, given in upper case ("/TRIM").
-bool IsSwitch(const std::string& name);

@@ -319,7 +319,7 @@ void TfrmMain::btnQuickClick(TObject*) { QuickTrim(true); }
 void TfrmMain::QuickTrim(bool askedByUser) {
   bool reachedOthers = true;
   {
-    const TTrimScope scope;
+    const TTrimScope scope(askedByUser);
     const uint64_t freeBefore = platform::Host().System->FreePhysicalMemory();
     const TFinally restore([this] {
       timerAuto->SetEnabled(true);
@@ -348,7 +348,7 @@ void TfrmMain::QuickTrim(bool askedByUser) {
 
 void TfrmMain::btnDepthClick(TObject*) {
   if (AskOkCancel("确定进行'深度整理'吗?") != IdOk) return;
-  const TTrimScope scope;
+  const TTrimScope scope(true);
   const TFinally restore([this] {
     btnQuick->SetEnabled(true);
     btnDepth->SetEnabled(true);

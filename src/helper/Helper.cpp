@@ -8,7 +8,11 @@ namespace helper {
 
 using namespace platform::linux;
 
-THelper::THelper() : FWithSwap(SwapConfigured()) {}
+namespace {
+constexpr std::chrono::seconds TrimInterval{10};
+}
+
+THelper::THelper(TReach reach, uint32_t user) : FReach(reach), FUser(user), FWithSwap(SwapConfigured()) {}
 
 THelper::~THelper() {
   for (const auto& [handle, block] : FBlocks) ReleaseMemoryBlock(block, HelperBlockSize);
@@ -18,15 +22,15 @@ THelperReply THelper::Answer(const THelperRequest& request, std::vector<uint32_t
   ids.clear();
   switch (request.Op) {
     case THelperOp::RaisePrivilege:
-      return {RaiseTrimCapabilities() ? 1u : 0u, 0};
+      return {RaiseTrimCapabilities() ? static_cast<uint32_t>(FReach) : 0u, 0};
     case THelperOp::ListProcesses:
-      ids = ListProcesses();
+      ids = FReach == TReach::All ? ListProcesses() : ListProcessesOf(FUser);
       if (ids.size() > HelperMaxProcesses) ids.resize(HelperMaxProcesses);
       return {1, static_cast<uint32_t>(ids.size())};
     case THelperOp::OpenProcess:
       return {OpenProcess(request.Argument), 0};
     case THelperOp::TrimProcess:
-      return {TrimProcess(request.Argument) ? 1u : 0u, 0};
+      return {TrimProcess(request.Argument), 0};
     case THelperOp::CloseProcess:
       return {FProcesses.erase(request.Argument) > 0 ? 1u : 0u, 0};
     case THelperOp::CommitBlock:
@@ -56,15 +60,26 @@ uint32_t THelper::NextHandle() {
 uint32_t THelper::OpenProcess(uint32_t pid) {
   if (FProcesses.size() >= HelperMaxOpenProcesses) return 0;
   TFd pidfd = PinProcess(pid);
-  if (!pidfd) return 0;
+  if (!pidfd || (FReach != TReach::All && !PinnedProcessOf(pidfd.Get(), pid, FUser))) return 0;
   const uint32_t handle = NextHandle();
   FProcesses.emplace(handle, TProcess{std::move(pidfd), pid});
   return handle;
 }
 
-bool THelper::TrimProcess(uint32_t handle) {
+uint32_t THelper::TrimProcess(uint32_t handle) {
   const auto process = FProcesses.find(handle);
-  return process != FProcesses.end() && platform::linux::TrimProcess(process->second.Pidfd.Get(), process->second.Pid, FWithSwap) >= 0;
+  if (process == FProcesses.end() || !TrimAllowed(process->second.Pid)) return 0;
+  const TPageOutResult result = platform::linux::TrimProcess(process->second.Pidfd.Get(), process->second.Pid, FWithSwap);
+  if (result.Bytes < 0) return 0;
+  return result.Partial ? 2 : 1;
+}
+
+bool THelper::TrimAllowed(uint32_t pid) {
+  const TClock::time_point now = TClock::now();
+  const auto last = FLastTrims.find(pid);
+  if (last != FLastTrims.end() && now - last->second < TrimInterval) return false;
+  FLastTrims[pid] = now;
+  return true;
 }
 
 uint32_t THelper::CommitBlock(uint32_t bytes) {

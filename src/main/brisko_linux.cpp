@@ -2,7 +2,7 @@
 #include "app/Brisko.h"
 #include "app/Settings.h"
 #include "app/TrimCommand.h"
-#include "app/uAbout.h"
+#include "app/Switches.h"
 #include "platform/Host.h"
 #include "platform/linux/Capabilities.h"
 #include "platform/linux/Processes.h"
@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
   platform::linux::TSystem system(argc, argv);
   platform::linux::TLinuxRegistry registry({RunValue, ApplicationTitle});
   platform::linux::TProcesses processes(platform::linux::HelperPaths(system.ExecutablePath()),
-                                       platform::linux::ElevatedHelper());
+                                       platform::linux::ElevatedHelpers());
   platform::SetHost({&registry, &system, nullptr, &processes, nullptr});
   // The command-line trim needs no display.
-  if (IsSwitch("/TRIM")) return RunTrimCommand(stdout);
+  if (IsSwitch("/TRIM")) return RunTrimCommand(stdout, IsSwitch("/ALL", 1));
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
   widgetset::qt::TWidgetSet widgets(toolkitArgc, toolkitArgv);
@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
   widgetset::qt::TClipboard clipboard;
   registry.SetOnSettingsError([](const std::string& message) {
     if (Application) Application->MessageBox(message, "", MbOk | MbIconError);
+  });
+  // While an administrator types a password for the helper, the window stays live.
+  processes.SetWhileWaiting([] {
+    if (Application) Application->ProcessMessages();
+    return !Application || !Application->Terminated();
   });
   platform::SetHost({&registry, &system, &shell, &processes, &clipboard});
   return RunBrisko(widgets);

@@ -2,7 +2,7 @@
 // then the program. The exit status is the program's (0 after a normal end).
 #include "app/Brisko.h"
 #include "app/TrimCommand.h"
-#include "app/uAbout.h"
+#include "app/Switches.h"
 #include "platform/Host.h"
 #include "platform/win32/Processes.h"
 #include "platform/win32/Registry.h"
@@ -21,7 +21,7 @@ extern "C" int __stdcall wWinMain(HINSTANCE__* instance, HINSTANCE__*, wchar_t*,
   platform::SetHost({&registry, &system, &shell, &processes, nullptr});
   if (IsSwitch("/TRIM")) {
     platform::win32::AttachParentConsole();
-    return RunTrimCommand(stdout);
+    return RunTrimCommand(stdout, IsSwitch("/ALL", 1));
   }
   widgetset::win32::TWidgetSet widgets(instance);
   widgetset::win32::TClipboard clipboard(widgets);

@@ -19,15 +19,17 @@ struct TPrivilegeResult {
 };
 
 // How a user who lacks the right to trim other programs can get it.
-enum class TRightsAdvice { RunAsAdministrator, GrantCapability };
+enum class TRightsAdvice { RunAsAdministrator, AdministratorAuthentication };
 
 class IProcesses {
 public:
   virtual ~IProcesses() = default;
 
   // A trim begins and ends; what the host holds for a trim (the Linux helper, its blocks) lives from the
-  // first begin to the matching end. Trims may nest.
-  virtual void BeginTrim() = 0;
+  // first begin to the matching end. Trims may nest. mayAsk: the user started this trim, so the host
+  // may ask for an administrator's authentication to reach other users' programs (never for a trim
+  // that runs on its own).
+  virtual void BeginTrim(bool mayAsk) = 0;
   virtual void EndTrim() = 0;
 
   // Enables a privilege ("SeDebugPrivilege") in the program's own access token.

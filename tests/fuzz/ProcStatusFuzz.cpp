@@ -1,5 +1,5 @@
 // libFuzzer target for "Name:  value kB" fields (/proc/PID/status and /proc/meminfo): a name from the
-// input's first line is looked up in the rest, without reading outside it.
+// input's first line is looked up in the rest, and so is the real user ID, without reading outside it.
 #include <cstdint>
 #include <string_view>
 
@@ -12,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   for (std::string_view field : {name, std::string_view("VmRSS"), std::string_view("RssAnon"), std::string_view("Threads")})
     (void)platform::linux::ProcFieldBytes(text, field);
+  uint32_t uid = 0;
+  (void)platform::linux::ParseRealUid(text, uid);
   return 0;
 }

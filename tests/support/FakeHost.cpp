@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 using namespace platform;
 
@@ -102,10 +103,15 @@ void TFakeSystem::SetThreadPriority(int priority) {
   Events.push_back("thread " + std::to_string(priority));
 }
 
+uint32_t TFakeSystem::SleptSince(size_t first) const {
+  return std::accumulate(Sleeps.begin() + static_cast<std::ptrdiff_t>(std::min(first, Sleeps.size())), Sleeps.end(), 0u);
+}
+
 void TFakeSystem::Sleep(uint32_t milliseconds) {
   Sleeps.push_back(milliseconds);
   Events.push_back("sleep " + std::to_string(milliseconds));
   Tsc += TscPerMs * milliseconds;
+  if (OnSleep) OnSleep(milliseconds);
 }
 
 uint64_t TFakeSystem::TimeStampCounter() { return Tsc; }

@@ -75,6 +75,7 @@ public:
   uint64_t Tsc = 0;
   uint64_t TscPerMs = 1000000;            // 1 GHz
   std::vector<uint32_t> Sleeps;
+  std::function<void(uint32_t milliseconds)> OnSleep;
   std::vector<std::string> Events;        // priority changes and sleeps, in order
   // A processor: its leaves (missing ones answer zeros) and every leaf executed, in order.
   bool HasCpuId = true;
@@ -89,6 +90,8 @@ public:
   uint32_t Threads = 0;
 
   void SetMemoryMB(uint64_t totalPhys, uint64_t availPhys);
+  // The milliseconds slept since the first'th sleep.
+  uint32_t SleptSince(size_t first) const;
 };
 
 // Processes with identifiers and a switch each for being openable; blocks counted; every call logged.
@@ -100,7 +103,10 @@ public:
     int Trims = 0;
   };
 
-  void BeginTrim() override { ++Begun; }
+  void BeginTrim(bool mayAsk) override {
+    ++Begun;
+    MayAsk = mayAsk;
+  }
   void EndTrim() override { ++Ended; }
   platform::TPrivilegeResult EnablePrivilege(const std::string& name) override;
   bool EnumProcesses(uint32_t* ids, uint32_t bytes, uint32_t& returned) override;
@@ -125,6 +131,7 @@ public:
   uint32_t LastAccess = 0;
   std::set<uintptr_t> HeldBlocks;
   int Committed = 0, Released = 0, BadReleases = 0, Begun = 0, Ended = 0, Reclaims = 0;
+  bool MayAsk = false;  // what the last BeginTrim said
 
 private:
   uintptr_t FNextBlock = 0x10000;

@@ -248,7 +248,7 @@ TEST_F(TrimTest, AnErrorInTheAutomaticCheckRestartsSamplingBeforeTheErrorBox) {
 TEST_F(TrimTest, TheCommandLineTrimPrintsOneLineAndAnswersItsStatus) {
   const auto run = [&](int& status) {
     std::FILE* out = std::tmpfile();
-    status = RunTrimCommand(out);
+    status = RunTrimCommand(out, false);
     std::rewind(out);
     char line[512] = {};
     if (!std::fgets(line, sizeof line, out)) line[0] = 0;

@@ -8,10 +8,11 @@
 namespace platform::linux {
 
 enum class THelperOp : uint32_t {
-  RaisePrivilege = 1,  // Result 1 when the right to trim other processes is raised
-  ListProcesses,       // Result 1, Count IDs follow
+  RaisePrivilege = 1,  // Result the reach raised: 0 none, 1 the user's own processes, 2 every process
+  ListProcesses,       // Result 1, Count IDs follow (only the user's own where that is the reach)
   OpenProcess,         // Argument a PID; Result a process handle, or 0
-  TrimProcess,         // Argument a process handle; Result 1 when its memory was paged out
+  TrimProcess,         // Argument a process handle; Result 1 when its memory was paged out, 2 in part
+                       // (the budget ran out), 0 refused (also within 10 s of its last trim)
   CloseProcess,        // Argument a process handle
   CommitBlock,         // Argument the size, which must be HelperBlockSize; Result a block handle, or 0
   ReleaseBlock,        // Argument a block handle

@@ -92,6 +92,18 @@ uint64_t StatField(std::string_view text, std::string_view name) {
   return 0;
 }
 
+bool ParseRealUid(std::string_view status, uint32_t& uid) {
+  while (!status.empty()) {
+    std::string_view line = NextLine(status);
+    uint64_t value = 0;
+    if (NextWord(line) != "Uid:") continue;
+    if (!Number(NextWord(line), value) || value > UINT32_MAX) return false;
+    uid = static_cast<uint32_t>(value);
+    return true;
+  }
+  return false;
+}
+
 bool ParseDecimal(std::string_view text, uint64_t& value) {
   while (!text.empty() && (text.back() == '\n' || IsBlank(text.back()))) text.remove_suffix(1);
   return Number(text, value);

@@ -17,6 +17,10 @@ uint64_t ProcFieldBytes(std::string_view text, std::string_view name);
 // The value of a "name 1234" line, as in a cgroup's memory.stat; 0 when absent.
 uint64_t StatField(std::string_view text, std::string_view name);
 
+// The real user ID of a process, the first number of the "Uid:" line of /proc/PID/status; false
+// when there is no such line or it does not start with a number of 32 bits.
+bool ParseRealUid(std::string_view status, uint32_t& uid);
+
 // A file holding one decimal number, such as memory.current: false for anything else (trailing
 // blanks and line ends aside).
 bool ParseDecimal(std::string_view text, uint64_t& value);

@@ -2,6 +2,7 @@
 #include "platform/linux/Processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -55,15 +56,24 @@ pid_t SpawnHelper(const THelperCommand& command, int socket) {
 
 uint32_t Narrow(uintptr_t handle) { return handle <= UINT32_MAX ? static_cast<uint32_t>(handle) : 0; }
 
+// How often the waiting handler runs while a helper has not answered.
+constexpr int WaitSliceMs = 40;
+
+TReach ReachOfAnswer(uint32_t result) {
+  return result == 2 ? TReach::All : result == 1 ? TReach::Own : TReach::None;
+}
+
 }  // namespace
 
-TProcesses::TProcesses(std::vector<std::string> helperPaths, THelperCommand elevatedHelper)
-    : FHelperPaths(std::move(helperPaths)), FElevatedHelper(std::move(elevatedHelper)) {}
+TProcesses::TProcesses(std::vector<std::string> helperPaths, TElevatedHelpers elevated)
+    : FHelperPaths(std::move(helperPaths)), FElevated(std::move(elevated)) {}
 
 TProcesses::~TProcesses() { StopHelper(); }
 
-void TProcesses::BeginTrim() {
-  if (FTrims++ == 0) StartDirectHelper();
+void TProcesses::BeginTrim(bool mayAsk) {
+  if (FTrims++ > 0) return;
+  FMayAsk = mayAsk;
+  StartDirectHelper();
 }
 
 void TProcesses::EndTrim() {
@@ -86,14 +96,27 @@ void TProcesses::StartDirectHelper() {
     if (StartHelper({path})) return;
 }
 
-bool TProcesses::RaiseThroughElevatedHelper() {
-  if (FElevatedHelper.empty() || FElevatedRefused || FTrims == 0) return false;
-  if (StartHelper(FElevatedHelper) && Ask(THelperOp::RaisePrivilege, 0).Result == 1) return true;
-  // Refused (not an active session, or no rule allows it): the answer stands for this run, and the
-  // direct helper comes back for what needs no right.
-  FElevatedRefused = true;
+TReach TProcesses::AskReach() { return ReachOfAnswer(Ask(THelperOp::RaisePrivilege, 0).Result); }
+
+TReach TProcesses::RaiseReach() {
+  if (FAsking || FTrims == 0) return TReach::None;
+  const TReach direct = AskReach();
+  if (direct == TReach::All) return direct;
+  if (FMayAsk && TryElevated(FElevated.All, FAllRefused) == TReach::All) return TReach::All;
+  // The direct helper again: the administrator's route, refused, brought it back.
+  if (direct == TReach::Own) return AskReach();
+  return TryElevated(FElevated.Own, FOwnRefused);
+}
+
+TReach TProcesses::TryElevated(const THelperCommand& command, bool& refused) {
+  if (command.empty() || refused) return TReach::None;
+  const TReach reach = StartHelper(command) ? AskReach() : TReach::None;
+  if (reach != TReach::None) return reach;
+  // Refused or dismissed: the answer stands for this run, and the direct helper comes back for what
+  // needs no right.
+  refused = true;
   StartDirectHelper();
-  return false;
+  return TReach::None;
 }
 
 void TProcesses::StopHelper() {
@@ -104,11 +127,28 @@ void TProcesses::StopHelper() {
   FHelper = -1;
 }
 
+bool TProcesses::WaitForAnswer() {
+  pollfd socket{FSocket.Get(), POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&socket, 1, FWhileWaiting ? WaitSliceMs : -1);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // the read that follows tells
+    if (ready == 0 && !FWhileWaiting()) {
+      // Given up (the program is closing): pkexec may still wait for a password, so it is told to go.
+      kill(FHelper, SIGTERM);
+      return false;
+    }
+  }
+}
+
 THelperReply TProcesses::Ask(THelperOp op, uint32_t argument, std::vector<uint32_t>* ids) {
+  // A handler run while an answer is awaited must not put its request between that one's records.
+  if (FAsking) return {};
+  FAsking = true;
   THelperRequest request{op, argument};
   THelperReply reply;
-  const bool answered = FSocket && SendRecord(FSocket.Get(), &request, sizeof request) &&
+  const bool answered = FSocket && SendRecord(FSocket.Get(), &request, sizeof request) && WaitForAnswer() &&
                         ReceiveRecord(FSocket.Get(), &reply, sizeof reply);
+  FAsking = false;
   bool complete = answered && (reply.Count == 0 || (ids && reply.Count <= HelperMaxProcesses));
   if (complete && reply.Count > 0) {
     ids->resize(reply.Count);
@@ -123,8 +163,8 @@ THelperReply TProcesses::Ask(THelperOp op, uint32_t argument, std::vector<uint32
 
 TPrivilegeResult TProcesses::EnablePrivilege(const std::string& name) {
   if (name != "SeDebugPrivilege") return {};
-  const bool raised = Ask(THelperOp::RaisePrivilege, 0).Result == 1 || RaiseThroughElevatedHelper();
-  return {raised, raised};
+  const TReach reach = RaiseReach();
+  return {reach != TReach::None, reach == TReach::All};
 }
 
 bool TProcesses::EnumProcesses(uint32_t* ids, uint32_t bytes, uint32_t& returned) {
@@ -143,7 +183,8 @@ uintptr_t TProcesses::OpenProcess(uint32_t, uint32_t pid) {
 
 bool TProcesses::EmptyWorkingSet(uintptr_t process) {
   if (process == OwnProcess) return PageOutSelf() >= 0;
-  return Ask(THelperOp::TrimProcess, Narrow(process)).Result == 1;
+  const uint32_t result = Ask(THelperOp::TrimProcess, Narrow(process)).Result;
+  return result == 1 || result == 2;
 }
 
 void TProcesses::CloseProcess(uintptr_t process) {
@@ -164,11 +205,11 @@ std::vector<std::string> HelperPaths(const std::string& executablePath) {
   return paths;
 }
 
-THelperCommand ElevatedHelper() {
+TElevatedHelpers ElevatedHelpers() {
   constexpr char Pkexec[] = "/usr/bin/pkexec";
   if (access(Pkexec, X_OK) != 0 || access(InstalledHelper, X_OK) != 0) return {};
-  // Without the textual agent pkexec never asks for a password on the helper's socket.
-  return {Pkexec, "--disable-internal-agent", InstalledHelper};
+  // The user's own route never asks: without the textual agent pkexec cannot prompt on a terminal.
+  return {{Pkexec, InstalledHelper, "all"}, {Pkexec, "--disable-internal-agent", InstalledHelper, "own"}};
 }
 
 }  // namespace platform::linux

@@ -80,6 +80,24 @@ std::vector<uint32_t> ListProcesses() {
   return pids;
 }
 
+bool RealUidOf(uint32_t pid, uint32_t& uid) {
+  return ParseRealUid(ReadProc("/proc/" + std::to_string(pid) + "/status"), uid);
+}
+
+std::vector<uint32_t> ListProcessesOf(uint32_t uid) {
+  std::vector<uint32_t> pids = ListProcesses();
+  std::erase_if(pids, [uid](uint32_t pid) {
+    uint32_t owner = 0;
+    return !RealUidOf(pid, owner) || owner != uid;
+  });
+  return pids;
+}
+
+bool PinnedProcessOf(int pidfd, uint32_t pid, uint32_t uid) {
+  uint32_t owner = 0;
+  return RealUidOf(pid, owner) && owner == uid && !Exited(pidfd);
+}
+
 bool IsListedProcess(uint32_t pid) {
   TProcStat stat;
   return ParseProcStat(ReadProc("/proc/" + std::to_string(pid) + "/stat"), stat) && !(stat.Flags & KernelThread) &&
@@ -103,13 +121,14 @@ std::vector<iovec> PageOutRegions(const std::vector<TMapping>& mappings, bool wi
   return regions;
 }
 
-int64_t PageOutProcess(int pidfd, std::span<const iovec> source) {
+TPageOutResult PageOutProcess(int pidfd, std::span<const iovec> source, TDeadline deadline) {
   std::vector<iovec> regions(source.begin(), source.end());
   int64_t done = 0;
   for (size_t i = 0; i < regions.size();) {
+    if (std::chrono::steady_clock::now() >= deadline) return {done, true};
     const size_t count = std::min(RegionsPerCall, regions.size() - i);
     const long advised = syscall(SYS_process_madvise, pidfd, &regions[i], count, MADV_PAGEOUT, 0u);
-    if (advised < 0 && (errno == EPERM || errno == ESRCH || errno == EBADF)) return done > 0 ? done : -1;
+    if (advised < 0 && (errno == EPERM || errno == ESRCH || errno == EBADF)) return {done > 0 ? done : -1, false};
     if (advised <= 0) {
       ++i;  // the kernel refuses this region (locked, a device, unmapped meanwhile): the others still go
       continue;
@@ -117,20 +136,27 @@ int64_t PageOutProcess(int pidfd, std::span<const iovec> source) {
     done += advised;
     auto left = static_cast<size_t>(advised);
     for (; i < regions.size() && left >= regions[i].iov_len; ++i) left -= regions[i].iov_len;
-    if (left > 0) {
+    // More than was asked for would be the kernel's fault; nothing past the array is touched.
+    if (left > 0 && i < regions.size()) {
       regions[i].iov_base = static_cast<char*>(regions[i].iov_base) + left;
       regions[i].iov_len -= left;
     }
   }
-  return done;
+  return {done, false};
 }
 
-int64_t TrimProcess(int pidfd, uint32_t pid, bool withSwap) {
-  const std::string maps = ReadProc("/proc/" + std::to_string(pid) + "/maps");
+TPageOutResult TrimProcess(int pidfd, uint32_t pid, bool withSwap, const TTrimBudget& budget) {
+  const TDeadline deadline = std::chrono::steady_clock::now() + budget.Time;
+  std::string maps, why;
+  const TReadResult read = ReadFile("/proc/" + std::to_string(pid) + "/maps", budget.MapsBytes, maps, why);
   // A running process always has mappings: none means the caller may not read them. The text is the
   // pinned process's only while it still runs (its PID is not yet reused).
-  if (maps.empty() || Exited(pidfd)) return -1;
-  return PageOutProcess(pidfd, PageOutRegions(ParseMaps(maps), withSwap));
+  if ((read != TReadResult::Ok && read != TReadResult::TooLarge) || maps.empty() || Exited(pidfd)) return {};
+  const bool cut = read == TReadResult::TooLarge;
+  if (cut) maps.resize(maps.rfind('\n', budget.MapsBytes - 1) + 1);  // whole lines within the budget
+  TPageOutResult result = PageOutProcess(pidfd, PageOutRegions(ParseMaps(maps), withSwap), deadline);
+  result.Partial = result.Partial || cut;
+  return result;
 }
 
 int64_t PageOutSelf() {
@@ -180,27 +206,27 @@ TMemoryRoom ReadMemoryRoom() {
   const TCgroupFolder cgroup = OwnMemoryCgroup();
   const char* limitFile = cgroup.Version2 ? "/memory.max" : "/memory.limit_in_bytes";
   const char* usageFile = cgroup.Version2 ? "/memory.current" : "/memory.usage_in_bytes";
-  const char* cacheField = cgroup.Version2 ? "inactive_file" : "total_inactive_file";
   for (const std::string& at : FoldersAbove(cgroup)) {
     TCgroupRoom group;
     // "max" (v2) and a page-rounded 2^63 (v1) are no limit.
     if (!ParseDecimal(ReadProc(at + limitFile), group.Limit) || group.Limit >= NoLimit ||
         !ParseDecimal(ReadProc(at + usageFile), group.Usage))
       continue;
-    // The cgroup's inactive page cache goes before it runs out: it is room, as in MemAvailable.
-    group.Usage -= std::min(group.Usage, StatField(ReadProc(at + "/memory.stat"), cacheField));
     room.Cgroups.push_back(group);
   }
   return room;
 }
 
 bool BlockFits(const TMemoryRoom& room, uint64_t bytes) {
-  const uint64_t reserve = std::max<uint64_t>(256 * MiB, room.Total / 20);
-  if (room.Available < reserve || room.Available - reserve < bytes) return false;
-  return std::all_of(room.Cgroups.begin(), room.Cgroups.end(), [bytes](const TCgroupRoom& group) {
-    const uint64_t margin = std::max<uint64_t>(16 * MiB, group.Limit / 20);
-    return group.Limit >= margin && group.Usage <= group.Limit - margin && group.Limit - margin - group.Usage >= bytes;
-  });
+  // Room for bytes beside used, short of limit by the reserve.
+  const auto fits = [bytes](uint64_t limit, uint64_t used) {
+    const uint64_t reserve = std::max<uint64_t>(256 * MiB, limit / 20);
+    return limit >= reserve && used <= limit - reserve && limit - reserve - used >= bytes;
+  };
+  // The system's reserve is taken out of what is available: used is what is not.
+  return room.Total >= room.Available && fits(room.Total, room.Total - room.Available) &&
+         std::all_of(room.Cgroups.begin(), room.Cgroups.end(),
+                     [&fits](const TCgroupRoom& group) { return fits(group.Limit, group.Usage); });
 }
 
 void* CommitMemoryBlock(size_t bytes) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,16 @@ std::vector<uint32_t> ListProcesses();
 // Whether the process pid (still) is one ListProcesses lists.
 bool IsListedProcess(uint32_t pid);
 
+// The real user ID of the process pid; false when its status cannot be read.
+bool RealUidOf(uint32_t pid, uint32_t& uid);
+
+// The processes ListProcesses lists whose real user is uid.
+std::vector<uint32_t> ListProcessesOf(uint32_t uid);
+
+// Whether the process pidfd pins (its PID is pid) runs as the real user uid: read after pinning, and
+// true only while the process still runs, so that the answer is the pinned process's.
+bool PinnedProcessOf(int pidfd, uint32_t pid, uint32_t uid);
+
 // A pidfd for the process pid while it is one ListProcesses lists: the descriptor refers to that
 // process and never to another that reuses its PID later. Empty otherwise.
 TFd PinProcess(uint32_t pid);
@@ -32,14 +43,30 @@ TFd PinProcess(uint32_t pid);
 // file-backed regions: anonymous pages have nowhere to go.
 std::vector<iovec> PageOutRegions(const std::vector<TMapping>& mappings, bool withSwap);
 
+using TDeadline = std::chrono::steady_clock::time_point;
+
+// What paging out one process did: the bytes advised (-1 when the process itself was refused), and
+// whether the budget left part of it alone.
+struct TPageOutResult {
+  int64_t Bytes = -1;
+  bool Partial = false;
+};
+
 // process_madvise(MADV_PAGEOUT) over the regions of the process pidfd pins, 1024 regions per call; a
 // partial result resumes at the exact byte, a region the kernel refuses (locked, a device, unmapped
-// meanwhile) is passed over. Answers the bytes advised, or -1 when the process itself was refused.
-int64_t PageOutProcess(int pidfd, std::span<const iovec> regions);
+// meanwhile) is passed over. No call starts after the deadline.
+TPageOutResult PageOutProcess(int pidfd, std::span<const iovec> regions, TDeadline deadline = TDeadline::max());
 
-// Pages out the process pidfd pins (its PID is pid), over the mappings read after pinning; -1 when
-// the process exited meanwhile, its mappings could not be read, or it refused.
-int64_t TrimProcess(int pidfd, uint32_t pid, bool withSwap);
+// What one process's trim may cost at most: the bytes of its maps read (whole lines within them) and
+// the time, reading included. A process with more mappings is trimmed in part.
+struct TTrimBudget {
+  size_t MapsBytes = 1u << 20;
+  std::chrono::milliseconds Time{20};
+};
+
+// Pages out the process pidfd pins (its PID is pid), over the mappings read after pinning, within the
+// budget; Bytes -1 when the process exited meanwhile, its mappings could not be read, or it refused.
+TPageOutResult TrimProcess(int pidfd, uint32_t pid, bool withSwap, const TTrimBudget& budget = {});
 
 // The same for the calling process, with madvise; no privilege needed.
 int64_t PageOutSelf();
@@ -52,9 +79,10 @@ bool SwapConfigured();
 // everything it can. False when there is none (no cgroup v2 memory controller, kernels before 5.19).
 bool ReclaimOwnCgroup();
 
-// The memory cgroups above the calling process that have a limit: the limit and the present usage
-// less the inactive page cache, from cgroup v2 (memory.max, memory.current, memory.stat) or the v1
-// memory controller (memory.limit_in_bytes, memory.usage_in_bytes, memory.stat).
+// The memory cgroups above the calling process that have a limit: the limit and the whole present
+// charge, page cache included (it counts towards the limit and makes the cgroup's peak), from cgroup
+// v2 (memory.max, memory.current) or the v1 memory controller (memory.limit_in_bytes,
+// memory.usage_in_bytes).
 struct TCgroupRoom {
   uint64_t Limit = 0;
   uint64_t Usage = 0;
@@ -68,8 +96,9 @@ struct TMemoryRoom {
 };
 TMemoryRoom ReadMemoryRoom();
 
-// Whether a block of bytes may be committed: it leaves the system a reserve of max(256 MiB, 5 % of
-// MemTotal) available, and no cgroup above the caller closer than max(16 MiB, 5 %) to its limit.
+// Whether a block of bytes may be committed: it leaves a reserve of max(256 MiB, 5 %) both of the
+// system's memory available (5 % of MemTotal) and under every memory cgroup limit above the caller
+// (5 % of the limit).
 bool BlockFits(const TMemoryRoom& room, uint64_t bytes);
 
 // A block of bytes with every page backed by physical memory (MADV_POPULATE_WRITE, or one byte

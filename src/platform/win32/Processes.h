@@ -17,7 +17,7 @@ namespace platform::win32 {
 //   missing rights is to run the program as administrator. Begin and end of a trim hold nothing.
 class TProcesses : public platform::IProcesses {
 public:
-  void BeginTrim() override {}
+  void BeginTrim(bool) override {}
   void EndTrim() override {}
   TPrivilegeResult EnablePrivilege(const std::string& name) override;
   bool EnumProcesses(uint32_t* ids, uint32_t bytes, uint32_t& returned) override;

@@ -64,7 +64,7 @@ TEST(ProcText, TheMemoryCgroupIsFoundInEitherHierarchy) {
   EXPECT_EQ(StatField("cache 5\ntotal_inactive_file 4096\ninactive_file 1\n", "total_inactive_file"), 4096u);
 }
 
-TEST(ProcText, ABlockLeavesTheReserveAndEveryCgroupMargin) {
+TEST(ProcText, ABlockLeavesTheReserveOfTheSystemAndOfEveryCgroupLimit) {
   TMemoryRoom room{8192 * MiB, 512 * MiB, {}};
   EXPECT_TRUE(BlockFits(room, 102 * MiB));   // the reserve is 5 % of 8 GiB: 409.6 MiB
   EXPECT_FALSE(BlockFits(room, 103 * MiB));
@@ -74,10 +74,16 @@ TEST(ProcText, ABlockLeavesTheReserveAndEveryCgroupMargin) {
   room.Available = 100 * MiB;
   EXPECT_FALSE(BlockFits(room, 0));
 
+  room.Total = 8192 * MiB;
   room.Available = 4096 * MiB;
-  room.Cgroups = {{1000 * MiB, 900 * MiB}};  // a margin of 50 MiB
-  EXPECT_TRUE(BlockFits(room, 50 * MiB));
-  EXPECT_FALSE(BlockFits(room, 50 * MiB + 1));
-  room.Cgroups = {{10 * MiB, 0}};            // smaller than its margin
+  room.Cgroups = {{1280 * MiB, 900 * MiB}};     // the reserve is 256 MiB: the peak stays at 1024 MiB
+  EXPECT_TRUE(BlockFits(room, 124 * MiB));
+  EXPECT_FALSE(BlockFits(room, 124 * MiB + 1));
+  room.Cgroups.push_back({10240 * MiB, 9000 * MiB});  // 5 % of 10 GiB is 512 MiB
+  EXPECT_TRUE(BlockFits(room, 124 * MiB));
+  room.Cgroups[1].Usage = 9700 * MiB;
+  EXPECT_TRUE(BlockFits(room, 28 * MiB));
+  EXPECT_FALSE(BlockFits(room, 28 * MiB + 1));
+  room.Cgroups = {{200 * MiB, 0}};              // smaller than its reserve
   EXPECT_FALSE(BlockFits(room, 1));
 }

@@ -3,6 +3,7 @@
 // helper; the helper refuses what it did not hand out, and deep-trim blocks that would cross a memory
 // cgroup's limit.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/capability.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -29,21 +30,25 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t MiB = 1u << 20;
-constexpr size_t FileBytes = 64 * MiB;
+constexpr size_t FileBytes = 32 * MiB;
+constexpr uid_t User = 65534, OtherUser = 65533;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A child process that maps a file and reads every page of it, then waits to be ended.
+// A child process, run as uid, that maps a file and reads every page of it, then waits to be ended.
 class TFileReader {
 public:
-  explicit TFileReader(const std::string& path) {
+  explicit TFileReader(const std::string& path, uid_t uid = 0) {
     int ready[2];
     if (pipe(ready) != 0) return;
     FPid = fork();
     if (FPid == 0) {
+      if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) _exit(1);
+      // As a program the user started: changing the user made it undumpable, which only root may trace.
+      prctl(PR_SET_DUMPABLE, 1);
       const int file = open(path.c_str(), O_RDONLY);
       const void* map = mmap(nullptr, FileBytes, PROT_READ, MAP_SHARED, file, 0);
       if (map == MAP_FAILED) _exit(1);
@@ -56,6 +61,7 @@ public:
     (void)!read(ready[0], &byte, 1);
     close(ready[0]);
     close(ready[1]);
+    FBefore = ResidentFileBytes();
   }
   ~TFileReader() {
     kill(FPid, SIGKILL);
@@ -66,22 +72,38 @@ public:
 
   pid_t Pid() const { return FPid; }
   uint64_t ResidentFileBytes() const { return ProcFieldBytes(ReadText("/proc/" + std::to_string(FPid) + "/status"), "RssFile"); }
+  bool Read() const { return FBefore > FileBytes * 9 / 10; }
+  bool PagedOut() const { return ResidentFileBytes() < FBefore / 10; }
 
 private:
   pid_t FPid = -1;
+  uint64_t FBefore = 0;
 };
 
 class ProcessesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    FFile = fs::temp_directory_path() / ("brisko-trim-" + std::to_string(getpid()));
+    FFile = MakeFile("root", 0);
+    FUserFile = MakeFile("user", User);
+    FOtherFile = MakeFile("other", OtherUser);
+  }
+  void TearDown() override {
+    for (const fs::path& file : {FFile, FUserFile, FOtherFile}) fs::remove(file);
+  }
+
+  // A file of FileBytes, mode 0644, owned by uid.
+  static fs::path MakeFile(const std::string& name, uid_t uid) {
+    fs::path file = fs::temp_directory_path() / ("brisko-trim-" + name + "-" + std::to_string(getpid()));
     // On disk, not tmpfs: shared memory pages have nowhere to go without swap.
-    if (fs::exists("/var/tmp")) FFile = "/var/tmp" / FFile.filename();
-    std::ofstream out(FFile, std::ios::binary);
+    if (fs::exists("/var/tmp")) file = "/var/tmp" / file.filename();
+    std::ofstream out(file, std::ios::binary);
     const std::string megabyte(MiB, 'x');
     for (size_t i = 0; i < FileBytes / MiB; ++i) out << megabyte;
+    out.close();
+    chmod(file.c_str(), 0644);
+    if (chown(file.c_str(), uid, uid) != 0) ADD_FAILURE() << "cannot give " << file << " to " << uid;
+    return file;
   }
-  void TearDown() override { fs::remove(FFile); }
 
   // Trims the process pid as the program's quick trim does, in a fresh helper.
   static bool Trim(TProcesses& processes, pid_t pid) {
@@ -91,7 +113,7 @@ protected:
     return trimmed;
   }
 
-  fs::path FFile;
+  fs::path FFile, FUserFile, FOtherFile;
 };
 
 // Root with every capability a trim needs in its bounding set (containers often leave some out).
@@ -130,14 +152,13 @@ int InChild(const std::function<int()>& check) {
 
 }  // namespace
 
-TEST_F(ProcessesTest, WithTheRightAProcessThatReadAFileGivesItsPagesBack) {
+TEST_F(ProcessesTest, RootReachesEveryProcessAndListsNoKernelThread) {
   if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
   TFileReader reader(FFile);
-  const uint64_t before = reader.ResidentFileBytes();
-  ASSERT_GT(before, FileBytes * 9 / 10);
+  ASSERT_TRUE(reader.Read());
 
   TProcesses processes({"/nonexistent/brisko-helper", BRISKO_HELPER});
-  processes.BeginTrim();
+  processes.BeginTrim(false);
   ASSERT_TRUE(processes.HasHelper());
   EXPECT_TRUE(processes.EnablePrivilege("SeDebugPrivilege").Held);
   std::vector<uint32_t> ids(1 << 16);
@@ -149,84 +170,109 @@ TEST_F(ProcessesTest, WithTheRightAProcessThatReadAFileGivesItsPagesBack) {
   EXPECT_EQ(std::find(ids.begin(), ids.end(), 2u), ids.end());  // kthreadd
 
   EXPECT_TRUE(Trim(processes, reader.Pid()));
-  EXPECT_LT(reader.ResidentFileBytes(), before / 10);
+  EXPECT_TRUE(reader.PagedOut());
   processes.EndTrim();
   EXPECT_FALSE(processes.HasHelper());
 }
 
-TEST_F(ProcessesTest, WithoutTheRightNothingIsReportedDone) {
+TEST_F(ProcessesTest, WithoutTheRightNothingIsReportedDoneAndARefusedRouteIsNotAskedAgain) {
   if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
   TFileReader reader(FFile);
-  const uint64_t before = reader.ResidentFileBytes();
-  // Root without CAP_SYS_NICE: the helper started from here cannot get it either, and the elevated
-  // route refuses (as pkexec does outside an active session).
+  // Root without CAP_SYS_NICE: the helper started from here cannot get it either, and the
+  // administrator's route refuses (the password dialog dismissed).
   const fs::path asked = fs::temp_directory_path() / ("brisko-asked-" + std::to_string(getpid()));
   EXPECT_EQ(InChild([&] {
               if (prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0) != 0) return 10;
-              TProcesses processes({BRISKO_HELPER}, {"/bin/sh", "-c", "echo >>" + asked.string() + "; exit 127"});
-              processes.BeginTrim();
+              TProcesses processes({BRISKO_HELPER}, {{"/bin/sh", "-c", "echo >>" + asked.string() + "; exit 127"}, {}});
+              processes.BeginTrim(true);
               const TPrivilegeResult privilege = processes.EnablePrivilege("SeDebugPrivilege");
               if (privilege.Succeeded || privilege.Held) return 11;
               if (Trim(processes, reader.Pid())) return 12;
               if (!processes.HasHelper()) return 13;  // the direct helper is back for the deep trim's blocks
               processes.EndTrim();
-              processes.BeginTrim();
+              processes.BeginTrim(true);
               return processes.EnablePrivilege("SeDebugPrivilege").Held ? 14 : 0;
             }),
             0);
-  EXPECT_GT(reader.ResidentFileBytes(), before * 9 / 10);
+  EXPECT_FALSE(reader.PagedOut());
   EXPECT_EQ(ReadText(asked), "\n");  // refused once, not asked again
   fs::remove(asked);
 }
 
-TEST_F(ProcessesTest, WhereNoHelperCanRiseTheElevatedOneTrimsAsTheUserWhoAsked) {
+// The user's own route, whether the helper's file carries the capabilities or pkexec started it for
+// the user's own programs: the user's program gives back the pages of the user's file, and neither
+// another user's program nor a root-owned file the user's program maps is touched.
+TEST_F(ProcessesTest, TheOwnRouteReachesTheUsersOwnProcessesAndKeepsTheKernelsFileRule) {
   if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
-  TFileReader reader(FFile);  // root's process, reading root's file
-  const uint64_t before = reader.ResidentFileBytes();
-  // Started as root with the asking user named, as pkexec starts it.
-  EXPECT_EQ(InChild([&] {
-              TProcesses processes({"/nonexistent/brisko-helper"}, {"/usr/bin/env", "PKEXEC_UID=65534", BRISKO_HELPER});
-              processes.BeginTrim();
-              if (!processes.EnablePrivilege("SeDebugPrivilege").Held) return 11;
-              if (HelperUid() != 65534) return 12;
-              return Trim(processes, reader.Pid()) ? 0 : 13;
-            }),
-            0);
-  EXPECT_LT(reader.ResidentFileBytes(), before / 10);
-}
-
-TEST_F(ProcessesTest, AnOrdinaryUserTrimsOtherUsersProcessesThroughTheHelpersFileCapabilities) {
-  if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
-  // A copy of the helper that any user may run, with the capabilities a package would give it.
   const fs::path folder = fs::temp_directory_path() / ("brisko-caps-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  const fs::path helper = folder / "brisko-helper";
-  fs::copy_file(BRISKO_HELPER, helper, fs::copy_options::overwrite_existing);
+  const fs::path copy = folder / "brisko-helper";
+  fs::copy_file(BRISKO_HELPER, copy, fs::copy_options::overwrite_existing);
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
   cap_t caps = cap_from_text("cap_sys_nice,cap_sys_ptrace,cap_fowner=ep");
-  const bool given = caps && cap_set_file(helper.c_str(), caps) == 0;
+  const bool fileCaps = caps && cap_set_file(copy.c_str(), caps) == 0;
   cap_free(caps);
-  if (!given) {
-    fs::remove_all(folder);
-    GTEST_SKIP() << "this file system keeps no file capabilities";
+
+  struct TRoute {
+    const char* Name;
+    bool AsUser;  // the program runs as the user (else as root, as pkexec's caller)
+    std::vector<std::string> Direct;
+    TElevatedHelpers Elevated;
+  };
+  std::vector<TRoute> routes{{"pkexec own", false, {"/nonexistent/brisko-helper"},
+                              {{}, {"/usr/bin/env", "PKEXEC_UID=65534", BRISKO_HELPER, "own"}}}};
+  if (fileCaps) routes.push_back({"file capabilities", true, {copy.string()}, {}});
+  for (const TRoute& route : routes) {
+    SCOPED_TRACE(route.Name);
+    const TFileReader own(FUserFile, User), ownRoot(FFile, User), other(FOtherFile, OtherUser);
+    ASSERT_TRUE(own.Read() && ownRoot.Read() && other.Read());
+    EXPECT_EQ(InChild([&] {
+                if (route.AsUser && (setgroups(0, nullptr) != 0 || setgid(User) != 0 || setuid(User) != 0)) return 10;
+                TProcesses processes(route.Direct, route.Elevated);
+                processes.BeginTrim(true);
+                const TPrivilegeResult privilege = processes.EnablePrivilege("SeDebugPrivilege");
+                if (!privilege.Succeeded || privilege.Held) return 11;
+                std::vector<uint32_t> ids;
+                if (!ReadProcessList(processes, ids) || std::find(ids.begin(), ids.end(), uint32_t(other.Pid())) != ids.end())
+                  return 12;
+                if (!Trim(processes, own.Pid()) || Trim(processes, other.Pid())) return 13;
+                Trim(processes, ownRoot.Pid());
+                return 0;
+              }),
+              0);
+    EXPECT_TRUE(own.PagedOut());
+    EXPECT_FALSE(ownRoot.PagedOut());
+    EXPECT_FALSE(other.PagedOut());
   }
-  TFileReader reader(FFile);  // root's process, reading root's file
-  const uint64_t before = reader.ResidentFileBytes();
-  EXPECT_EQ(InChild([&] {
-              if (setgid(65534) != 0 || setuid(65534) != 0) return 10;
-              TProcesses processes({helper.string()});
-              processes.BeginTrim();
-              if (!processes.EnablePrivilege("SeDebugPrivilege").Held) return 11;
-              return Trim(processes, reader.Pid()) ? 0 : 12;
-            }),
-            0);
-  EXPECT_LT(reader.ResidentFileBytes(), before / 10);
   fs::remove_all(folder);
 }
 
+TEST_F(ProcessesTest, TheAdministratorsRouteReachesEveryProcessAsTheUserWhoAsked) {
+  if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
+  const TFileReader own(FUserFile, User), ownRoot(FFile, User), other(FOtherFile, OtherUser);
+  // Started as root with the asking user named and the action's argument, as pkexec starts it.
+  const TElevatedHelpers routes{{"/usr/bin/env", "PKEXEC_UID=65534", BRISKO_HELPER, "all"}, {}};
+  EXPECT_EQ(InChild([&] {
+              TProcesses processes({"/nonexistent/brisko-helper"}, routes);
+              processes.BeginTrim(false);  // a trim that runs on its own never asks
+              if (processes.EnablePrivilege("SeDebugPrivilege").Held) return 10;
+              processes.EndTrim();
+              processes.BeginTrim(true);
+              if (!processes.EnablePrivilege("SeDebugPrivilege").Held) return 11;
+              if (HelperUid() != User) return 12;
+              for (const TFileReader* reader : {&own, &ownRoot, &other})
+                if (!Trim(processes, reader->Pid())) return 13;
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(own.PagedOut());
+  EXPECT_TRUE(ownRoot.PagedOut());
+  EXPECT_TRUE(other.PagedOut());
+}
+
 TEST(Helper, RefusesWhatItDidNotHandOut) {
-  helper::THelper server;
+  helper::THelper server(TReach::All, getuid());
   std::vector<uint32_t> ids;
   auto ask = [&](THelperOp op, uint32_t argument) { return server.Answer({op, argument}, ids).Result; };
   EXPECT_EQ(ask(THelperOp::TrimProcess, 1), 0u);
@@ -250,25 +296,61 @@ TEST(Helper, RefusesWhatItDidNotHandOut) {
   EXPECT_EQ(opened, HelperMaxOpenProcesses);
 }
 
-TEST(Helper, RefusesBlocksThatWouldCrossTheMemoryCgroupLimit) {
+TEST(Helper, TrimsAProcessOnceInTenSecondsAndAHugeMapOnlyWithinItsBudget) {
+  if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
+  helper::THelper server(TReach::All, getuid());
+  std::vector<uint32_t> ids;
+  auto ask = [&](THelperOp op, uint32_t argument) { return server.Answer({op, argument}, ids).Result; };
+  const uint32_t self = ask(THelperOp::OpenProcess, static_cast<uint32_t>(getpid()));
+  ASSERT_NE(self, 0u);
+  EXPECT_NE(ask(THelperOp::TrimProcess, self), 0u);
+  EXPECT_EQ(ask(THelperOp::TrimProcess, self), 0u);  // again within 10 s: refused, not queued
+
+  // 20,000 separate mappings of one page: about 2 MB of maps text, more than one process may cost.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int file = open("/proc/self/exe", O_RDONLY);
+    for (int i = 0; i < 20000; ++i)
+      if (mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, file, 0) == MAP_FAILED) _exit(1);
+    (void)!write(ready[1], "r", 1);
+    for (;;) pause();
+  }
+  char byte = 0;
+  EXPECT_EQ(read(ready[0], &byte, 1), 1);
+  const uint32_t huge = ask(THelperOp::OpenProcess, static_cast<uint32_t>(child));
+  EXPECT_EQ(ask(THelperOp::TrimProcess, huge), 2u);  // trimmed in part
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST(Helper, RefusesBlocksThatWouldCrossTheMemoryCgroupLimitLessItsReserve) {
   const TCgroupFolder own = MemoryCgroupFolder(ParseCgroupPaths(ReadText("/proc/self/cgroup")),
                                                ParseMountInfo(ReadText("/proc/self/mountinfo")));
   const std::string group = own.Folder + "/brisko-test-" + std::to_string(getpid());
   if (own.Folder.empty() || mkdir(group.c_str(), 0755) != 0) GTEST_SKIP() << "no memory cgroup to make";
-  std::ofstream(group + (own.Version2 ? "/memory.max" : "/memory.limit_in_bytes")) << 96 * MiB;
-  // A program in a cgroup of 96 MiB asks for 1 GiB: the helper stops at the cgroup's margin, and
-  // nothing is killed.
+  std::ofstream(group + (own.Version2 ? "/memory.max" : "/memory.limit_in_bytes")) << 512 * MiB;
+  // A program in a cgroup of 512 MiB asks for 1 GiB: the helper keeps the reserve of 256 MiB free
+  // under the limit, whatever else the cgroup holds, and nothing is killed.
   const int blocks = InChild([&] {
     std::ofstream(group + "/cgroup.procs") << getpid();
     TProcesses processes({BRISKO_HELPER});
-    processes.BeginTrim();
+    processes.BeginTrim(false);
     int count = 0;
-    while (count < 250 && processes.CommitBlock(HelperBlockSize)) ++count;
+    while (count < 600 && processes.CommitBlock(HelperBlockSize)) ++count;
     const bool helperAlive = processes.HasHelper();
     processes.EndTrim();
-    return helperAlive ? count : 255;
+    return helperAlive ? std::min(count, 254) : 255;
   });
+  uint64_t peak = 0;
+  const bool peakKept = ParseDecimal(ReadText(group + (own.Version2 ? "/memory.peak" : "/memory.max_usage_in_bytes")), peak);
   rmdir(group.c_str());
-  EXPECT_GT(blocks, 40);
-  EXPECT_LE(blocks, 80);  // 96 MiB less the margin of 16 MiB
+  EXPECT_GT(blocks, 200);
+  EXPECT_LT(blocks, 255);
+  if (peakKept) {
+    EXPECT_LE(peak, 256 * MiB);
+  }
 }

@@ -1,0 +1,8 @@
+// The program's command-line switches, read as the logon entry and scripts give them: blanks around
+// an argument do not count, and neither does letter case.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Whether the argument at position (the first is 0) is the switch name, given in upper case ("/TRIM").
+bool IsSwitch(const std::string& name, size_t position = 0);
