@@ -11,7 +11,7 @@ bool EnableProcessPrivilege(const std::string& name, bool* held) {
   return result.Succeeded;
 }
 
-bool TrimAllWorkingSets(bool* reachedOthers) {
+bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between) {
   platform::IProcesses& processes = *platform::Host().Processes;
   EnableProcessPrivilege("SeDebugPrivilege", reachedOthers);
   std::vector<uint32_t> ids;
@@ -26,6 +26,7 @@ bool TrimAllWorkingSets(bool* reachedOthers) {
     if (!process) continue;
     processes.EmptyWorkingSet(process);
     processes.CloseProcess(process);
+    if (between && !between()) break;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // say what a trim freed or which right it lacked.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Host.h"
@@ -10,10 +11,14 @@
 // Enables a privilege in the program's own token; answers whether the system's call succeeded (also
 // when it did not assign the privilege); held, when given, tells whether the program holds it now.
 bool EnableProcessPrivilege(const std::string& name, bool* held = nullptr);
+// Runs between two processes of a trim, so that the window stays live; answering false stops the trim
+// there (the program is closing).
+using TTrimPause = std::function<bool()>;
+
 // Asks every process that can be opened to give back its whole working set, in the order the system
 // lists them, the program itself included; false when the process list cannot be read. reachedOthers,
 // when given, tells whether the program had the right to trim other users' programs.
-bool TrimAllWorkingSets(bool* reachedOthers = nullptr);
+bool TrimAllWorkingSets(bool* reachedOthers = nullptr, const TTrimPause& between = {});
 // Empties the clipboard; raises "Cannot open clipboard" when another program holds it.
 void EmptyClipboard();
 // Working sets can be emptied on the NT family only.

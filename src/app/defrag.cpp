@@ -44,11 +44,11 @@ private:
 
 }  // namespace
 
-void DeepTrimMemory(int32_t size, const TDeepTrimStep& step) {
+void DeepTrimMemory(int32_t size, const TDeepTrimStep& step, const TDeepTrimGoOn& goOn) {
   if (DeepTrimBusy) return;
   TBlocks blocks(step);
   const int32_t n = std::min(size, DeepTrimMaxBlocks);
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < n && (!goOn || goOn()); ++i) {
     if (!blocks.Commit()) break;
     if (step) step();
   }

@@ -9,12 +9,14 @@
 extern bool DeepTrimBusy;
 
 using TDeepTrimStep = std::function<void()>;
+// Asked before every block is committed; false ends the committing (the program is closing).
+using TDeepTrimGoOn = std::function<bool()>;
 
 constexpr uint32_t DeepTrimBlockSize = 1u << 20;
 constexpr int32_t DeepTrimMaxBlocks = 1024;
 
 // Commits size blocks (at most 1024; none for 0 or less), calling step after each, then releases
-// them, calling step after each. A block the system cannot supply ends the committing: the blocks
-// already held are released (with their steps) and nothing is written into a block never got.
-// DeepTrimBusy is cleared in every case, an error included.
-void DeepTrimMemory(int32_t size, const TDeepTrimStep& step);
+// them, calling step after each. A block the system cannot supply, or goOn answering false, ends the
+// committing: the blocks already held are released (with their steps) and nothing is written into a
+// block never got. DeepTrimBusy is cleared in every case, an error included.
+void DeepTrimMemory(int32_t size, const TDeepTrimStep& step, const TDeepTrimGoOn& goOn = {});

@@ -312,11 +312,30 @@ private:
   F FRestore;
 };
 
+// What the window does between two steps of a trim, so that it never holds the window's thread long:
+// the pending messages (paints, sampling ticks, the tray) are handled; false once the program closes.
+bool StayLive() {
+  Application->ProcessMessages();
+  return !Application->Terminated();
+}
+
+// Sleeps in slices of at most 40 ms with the window live between them; a closing program does not
+// wait for the rest.
+void LiveSleep(uint32_t milliseconds) {
+  constexpr uint32_t Slice = 40;
+  for (uint32_t slept = 0; slept < milliseconds && StayLive(); slept += Slice)
+    platform::Host().System->Sleep(std::min(Slice, milliseconds - slept));
+}
+
 }  // namespace
 
 void TfrmMain::btnQuickClick(TObject*) { QuickTrim(true); }
 
 void TfrmMain::QuickTrim(bool askedByUser) {
+  // The window stays live during a trim: a quick trim asked for meanwhile is this one.
+  if (FQuickTrimming) return;
+  FQuickTrimming = true;
+  const TFinally trimmed([this] { FQuickTrimming = false; });
   bool reachedOthers = true;
   {
     const TTrimScope scope(askedByUser);
@@ -331,15 +350,15 @@ void TfrmMain::QuickTrim(bool askedByUser) {
     timerAuto->SetEnabled(false);
     if (chkClip->Checked()) EmptyClipboard();
     if (IsNtFamily()) {
-      if (TrimAllWorkingSets(&reachedOthers)) Application->ProcessMessages();
+      if (TrimAllWorkingSets(&reachedOthers, StayLive)) Application->ProcessMessages();
       // Without the right to reach other programs, what the user's rights allow.
       if (!reachedOthers) platform::Host().Processes->ReclaimWithinRights();
     }
     ShowTrimResult(freeBefore, !reachedOthers);
     GaugeProgress->SetProgress(GaugeProgress->MaxValue());
-    platform::Host().System->Sleep(1000);
+    LiveSleep(1000);
   }
-  if (!reachedOthers && askedByUser && !FRightsExplained) {
+  if (!reachedOthers && askedByUser && !FRightsExplained && !Application->Terminated()) {
     FRightsExplained = true;
     Application->MessageBox(RightsAdviceText(platform::Host().Processes->RightsAdvice()), Application->Title(),
                             MbOk | MbIconInformation);
@@ -368,10 +387,13 @@ void TfrmMain::btnDepthClick(TObject*) {
   const uint64_t freeBefore = platform::Host().System->FreePhysicalMemory();
   // Pending messages are processed at every block (the window repaints, sampling ticks run, the tray
   // menu answers), then the progress gauge advances.
-  DeepTrimMemory(trackDepth->Position(), [this] {
-    Application->ProcessMessages();
-    GaugeProgress->AdvanceProgress(1);
-  });
+  DeepTrimMemory(
+      trackDepth->Position(),
+      [this] {
+        Application->ProcessMessages();
+        GaugeProgress->AdvanceProgress(1);
+      },
+      [] { return !Application->Terminated(); });
   ShowTrimResult(freeBefore, false);
 }
 

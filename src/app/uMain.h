@@ -131,6 +131,7 @@ private:
   // Status bar panel 1 after a trim: the physical memory it freed, or that rights were missing.
   void ShowTrimResult(uint64_t freeBefore, bool rightsMissing);
   bool FRightsExplained = false;
+  bool FQuickTrimming = false;
 
   void BuildLayout();
   void BuildSettingsPanel();

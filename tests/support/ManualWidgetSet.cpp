@@ -85,7 +85,11 @@ void TManualWidgetSet::HandleMessage() {
 
 void TManualWidgetSet::ProcessMessages() {
   ++ProcessMessagesCalls;
-  while (!FPosted.empty()) HandleMessage();
+  const uint64_t now = FNow;
+  do {
+    while (!FPosted.empty()) HandleMessage();
+  } while (FireNextDue(now));
+  FNow = now;
 }
 
 int TManualWidgetSet::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {

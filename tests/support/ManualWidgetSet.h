@@ -43,6 +43,9 @@ public:
 
   // Moves the clock forward by ms, firing every timer that falls due, in time order.
   void Advance(uint64_t ms);
+  // Time passes without the loop running, as while the program sleeps; the timers that fell due fire
+  // at the next ProcessMessages.
+  void Pass(uint64_t ms) { FNow += ms; }
   uint64_t Now() const { return FNow; }
   // Number of live timers, and of live message windows.
   size_t TimerCount() const;

@@ -55,6 +55,7 @@ TEST_F(MainTrayTest, MinimisingHidesTheWindowIntoTheNotificationArea) {
 TEST_F(MainTrayTest, TheMenuTrimsWhileTheWindowIsHiddenAndExitsWithoutAQuestion) {
   Start({"/LOAD"});
   Env.Widgets.MenuAnswers = {0, 4};
+  const size_t sleepsBefore = Env.Host.System.Sleeps.size();
   Env.Widgets.TrayMouse(RButtonDown);
   const auto& entries = Env.Widgets.Menus.at(0).Entries;
   ASSERT_EQ(entries.size(), 5u);
@@ -64,7 +65,7 @@ TEST_F(MainTrayTest, TheMenuTrimsWhileTheWindowIsHiddenAndExitsWithoutAQuestion)
   EXPECT_TRUE(entries[2].Checked);
   EXPECT_EQ(entries[4].Caption, "退出(&X)");
   EXPECT_FALSE(Env.Host.Processes.Events.empty());  // a whole quick trim ran
-  EXPECT_EQ(Env.Host.System.Sleeps.back(), 1000u);
+  EXPECT_EQ(Env.Host.System.SleptSince(sleepsBefore), 1000u);
   Env.Widgets.TrayMouse(RButtonDown);
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(Env.Widgets.MessageBoxes.empty());

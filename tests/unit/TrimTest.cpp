@@ -44,8 +44,7 @@ TEST_F(TrimTest, QuickTrimOpensEveryProcessWithTheTwoRightsItNeedsAndRestoresAft
   EXPECT_EQ(Processes.Events, (std::vector<std::string>{"privilege SeDebugPrivilege", "open 4", "trim 4", "close 4", "open 108",
                                                         "open 2000", "trim 2000", "close 2000"}));
   EXPECT_EQ(Processes.LastAccess, 0x0100u | 0x0400u);  // the fake system is Windows XP: no limited right
-  EXPECT_EQ(Env.Host.System.Sleeps.back(), 1000u);
-  EXPECT_EQ(Env.Host.System.Sleeps.size(), sleepsBefore + 1);
+  EXPECT_EQ(Env.Host.System.SleptSince(sleepsBefore), 1000u);
   gaugeFullDuringPause = frmMain->GaugeProgress->Progress() == frmMain->GaugeProgress->MaxValue();
   EXPECT_TRUE(gaugeFullDuringPause);
   EXPECT_TRUE(Restored());
@@ -70,19 +69,21 @@ TEST_F(TrimTest, ThreeHundredProcessesAreAllTrimmedInTheirOrder) {
 
 TEST_F(TrimTest, AnUnreadableListTrimsNothingButTheGaugeStillFillsForASecond) {
   Processes.EnumFails = true;
+  const size_t sleepsBefore = Env.Host.System.Sleeps.size();
   frmMain->btnQuick->UserClicked();
   EXPECT_EQ(Processes.Events, std::vector<std::string>{"privilege SeDebugPrivilege"});
-  EXPECT_EQ(Env.Host.System.Sleeps.back(), 1000u);
+  EXPECT_EQ(Env.Host.System.SleptSince(sleepsBefore), 1000u);
   EXPECT_TRUE(Restored());
 }
 
 TEST_F(TrimTest, TheNineXFamilyOnlyEmptiesTheClipboardAndPauses) {
   Env.Host.System.Version.PlatformId = platform::PlatformWin32Windows;
   frmMain->chkClip->SetChecked(true);
+  const size_t sleepsBefore = Env.Host.System.Sleeps.size();
   frmMain->btnQuick->UserClicked();
   EXPECT_TRUE(Processes.Events.empty());
   EXPECT_EQ(Env.Host.Clipboard.Emptied, 1);
-  EXPECT_EQ(Env.Host.System.Sleeps.back(), 1000u);
+  EXPECT_EQ(Env.Host.System.SleptSince(sleepsBefore), 1000u);
 }
 
 TEST_F(TrimTest, AClipboardThatCannotBeOpenedStopsTheTrimAndIsReportedAfterRestoring) {
@@ -107,11 +108,13 @@ TEST_F(TrimTest, MissingRightsAreReportedAndExplainedOnceToTheUserNeverToTheAuto
   Env.Host.System.SetMemoryMB(1000, 50);  // 5 % free, below the recommended 10 %
   frmMain->chkCpu->SetChecked(false);
   Env.Host.System.FreePhys = 0;
-  Env.Widgets.Advance(100000);  // the automatic check trims, silently
+  Env.Widgets.Advance(100000);  // the automatic check trims, silently, and never asks for a password
   EXPECT_EQ(Processes.Reclaims, 1);
+  EXPECT_FALSE(Processes.MayAsk);
   EXPECT_EQ(ResultPanel(), "权限不足");
   EXPECT_TRUE(Messages().empty());
   frmMain->btnQuick->UserClicked();
+  EXPECT_TRUE(Processes.MayAsk);
   frmMain->btnQuick->UserClicked();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("以管理员身份运行"), std::string::npos);
@@ -197,8 +200,34 @@ TEST_F(TrimTest, ExitDuringADeepTrimEndsTheProgramOnceTheBlocksAreReleased) {
   };
   frmMain->btnDepth->UserClicked();
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(Processes.Released, 20);
+  EXPECT_EQ(Processes.Committed, 6);  // the block in hand at the exit, and none after it
+  EXPECT_EQ(Processes.Released, 6);
   EXPECT_TRUE(Processes.HeldBlocks.empty());
+}
+
+TEST_F(TrimTest, TheQuickTrimKeepsTheWindowLiveAndExitEndsItAfterTheProcessInHand) {
+  Env.Host.System.OnSleep = [this](uint32_t ms) { Env.Widgets.Pass(ms); };
+  int ticks = 0, trims = 0;
+  frmMain->timerShow->OnTimer = [&](TObject*) { ++ticks; };
+  // A second quick trim asked for between two processes is the one under way.
+  Processes.OnEmptyWorkingSet = [&] {
+    if (++trims == 1) frmMain->btnQuickClick(nullptr);
+  };
+  const size_t sleepsBefore = Env.Host.System.Sleeps.size();
+  frmMain->btnQuick->UserClicked();
+  EXPECT_EQ(trims, 3);   // each of the three processes once
+  EXPECT_GE(ticks, 1);   // sampling ticked during the full gauge's second
+  EXPECT_EQ(Env.Host.System.SleptSince(sleepsBefore), 1000u);
+  for (size_t i = sleepsBefore; i < Env.Host.System.Sleeps.size(); ++i) EXPECT_LE(Env.Host.System.Sleeps[i], 40u);
+
+  Processes.Events.clear();
+  Processes.OnEmptyWorkingSet = [] { frmMain->btnExit->UserClicked(); };
+  const size_t sleepsAtExit = Env.Host.System.Sleeps.size();
+  frmMain->btnQuick->UserClicked();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Processes.Events, (std::vector<std::string>{"privilege SeDebugPrivilege", "open 4", "trim 4", "close 4"}));
+  EXPECT_EQ(Env.Host.System.Sleeps.size(), sleepsAtExit);  // no pause
+  EXPECT_TRUE(Restored());
 }
 
 TEST_F(TrimTest, TheAutomaticCheckTrimsBelowTheFreeThresholdWhenTheProcessorIsBusier) {
