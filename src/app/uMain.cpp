@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "app/Sampling.h"
 #include "app/Trimming.h"
@@ -244,7 +245,12 @@ void TfrmMain::FormCreate(TObject*) {
   DrawMeterBackground(imgMemChart);
   DrawMeterBackground(imgCpuShow);
   GetMemoryLoadPercent();
-  LoadSettings();
+  // A settings error is shown, and start-up goes on: the clock is measured all the same.
+  try {
+    LoadSettings();
+  } catch (const std::exception& error) {
+    Application->HandleException(error);
+  }
   StatusBar->SetPanelText(0, "CPU频率: " + std::to_string(static_cast<long long>(std::ceil(MeasureCpuMhz()))) + "MHz");
 }
 

@@ -1,5 +1,6 @@
 // libFuzzer target for desktop entries: arbitrary entry text is read without harm, and arguments made
-// from the input come back unchanged from the Exec line written for them, read as a launcher reads it.
+// from the input come back unchanged from the Exec line written for them, read as a launcher reads it;
+// escaping keeps a value UTF-8 exactly when it was.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string exec;
   std::vector<std::string> args;
   if (DesktopEntryValue(text, "Exec", exec)) (void)ParseExec(exec, args);
+  // Escaping keeps text UTF-8 exactly when it was.
+  if (IsValidUtf8(text) != IsValidUtf8(EscapeValue(text))) std::abort();
 
   // The round trip: the input's NUL-separated parts as arguments (a NUL cannot be in one).
   std::vector<std::string> parts(1);

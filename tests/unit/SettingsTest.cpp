@@ -207,7 +207,7 @@ TEST_F(SettingsTest, AnErrorBoxLeftOpenPastTheSplashStillLetsTheWindowAppear) {
   EXPECT_EQ(Application->MainForm(), frmMain);
   EXPECT_TRUE(frmMain->Visible());
   EXPECT_FALSE(AboutForm->Visible());
-  EXPECT_EQ(frmMain->StatusBar->Panels()[0].Text, "CPU频率:");  // as far as it was built: no clock
+  EXPECT_EQ(frmMain->StatusBar->Panels()[0].Text, "CPU频率: 1000MHz");  // start-up went on after the box
 }
 
 TEST_F(SettingsTest, AnUnopenableLogonListSavesTheRestSilentlyAndKeepsThePanelOpen) {

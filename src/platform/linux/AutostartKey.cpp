@@ -57,7 +57,10 @@ bool TAutostartKey::ReadValue(const std::string& name, TRegValue& value) {
 }
 
 bool TAutostartKey::WriteString(const std::string& name, const std::string& value) {
-  if (!FWritable || !SameName(name, FNames.RunValue) || value.find('\0') != std::string::npos) return false;
+  // A launcher refuses an entry that is not UTF-8: such a path is refused here, so that the save fails
+  // rather than reports an entry that will never start.
+  if (!FWritable || !SameName(name, FNames.RunValue) || value.find('\0') != std::string::npos || !IsValidUtf8(value))
+    return false;
   const std::vector<std::string> args = SplitCommandLine(value);
   if (args.empty() || args[0].empty()) return false;
   const std::string text = FileText(value, args);

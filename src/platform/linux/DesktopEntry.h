@@ -8,6 +8,10 @@
 
 namespace platform::linux {
 
+// Whether text is UTF-8, which every value of an entry must be (a launcher refuses the entry
+// otherwise): overlong forms, surrogates and code points past U+10FFFF are not.
+bool IsValidUtf8(std::string_view text);
+
 // The escapes of string values (\s \n \t \r \\); a leading blank is written \s, since readers trim it.
 std::string EscapeValue(std::string_view text);
 std::string UnescapeValue(std::string_view text);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -114,6 +115,31 @@ TReadResult ReadFile(const std::string& path, size_t limit, std::string& text, s
       return TReadResult::TooLarge;
     }
   }
+}
+
+namespace {
+
+// rename without replacing what is there; a link and an unlink where the file system cannot.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string SetAside(const std::string& path, std::string& why) {
+  constexpr int MaxCopies = 1000;
+  for (int copy = 1; copy <= MaxCopies; ++copy) {
+    const std::string name = path + ".damaged" + (copy == 1 ? "" : "-" + std::to_string(copy));
+    if (MoveNoReplace(path, name)) return name;
+    if (errno != EEXIST) {
+      why = ErrorText(errno);
+      return {};
+    }
+  }
+  why = "there are " + std::to_string(MaxCopies) + " set-aside copies already";
+  return {};
 }
 
 bool MakeFolders(const std::string& path, unsigned mode, std::string& why) {

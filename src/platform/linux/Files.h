@@ -67,6 +67,11 @@ using TReplaceHook = std::function<bool(const std::string& tempPath)>;
 bool ReplaceFile(const std::string& path, std::string_view content, unsigned mode, std::string& why,
                  const TReplaceHook& hook = {});
 
+// Sets the file at path aside under a name of its own beside it, never over another file:
+// path.damaged, else path.damaged-2, -3 and so on. The name it got, or empty (and why) when it could
+// not be moved.
+std::string SetAside(const std::string& path, std::string& why);
+
 // Removes the temporary files that replacements of path by processes no longer running left behind.
 void RemoveStaleTemporaries(const std::string& path);
 

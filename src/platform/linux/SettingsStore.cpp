@@ -3,7 +3,6 @@
 #include "platform/linux/SettingsStore.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <algorithm>
@@ -129,8 +128,7 @@ void TSettingsStore::Refresh() {
     // hold the user's settings: it is reported and never replaced.
     FWritesBlocked = identity.Error != ENOENT;
     if (FWritesBlocked)
-      Report("The settings file " + FFile + " cannot be examined (" + std::strerror(identity.Error) +
-             "). Changes to the settings are not saved until it can be read.");
+      Report("无法检查设置文件 " + FFile + "（" + std::strerror(identity.Error) + "）。在能读取它之前，设置的更改不会保存。");
     return;
   }
   if (FLoaded && identity == FIdentity) return;
@@ -150,20 +148,19 @@ void TSettingsStore::Load() {
     why = "line " + std::to_string(error.Line) + ": " + error.Reason;
   } else if (read != TReadResult::TooLarge) {
     FWritesBlocked = true;
-    Report("The settings file " + FFile + " could not be read (" + why +
-           "). Changes to the settings are not saved until it can be read.");
+    Report("无法读取设置文件 " + FFile + "（" + why + "）。在能读取它之前，设置的更改不会保存。");
     return;
   }
-  const std::string damaged = FFile + ".damaged";
-  if (rename(FFile.c_str(), damaged.c_str()) == 0) {
+  std::string notMoved;
+  const std::string damaged = SetAside(FFile, notMoved);
+  if (!damaged.empty()) {
     FIdentity = {};
     // A second damaged file is a new event, reported again.
     FReported.clear();
-    Report("The settings file " + FFile + " could not be read (" + why + ") and was set aside as " + damaged + ".");
+    Report("无法读取设置文件 " + FFile + "（" + why + "），已将其另存为 " + damaged + "。");
   } else {
     FWritesBlocked = true;
-    Report("The settings file " + FFile + " could not be read (" + why + ") and could not be set aside as " +
-           damaged + " (" + std::strerror(errno) + "). Changes to the settings are not saved until it is repaired.");
+    Report("无法读取设置文件 " + FFile + "（" + why + "），也无法将其另存（" + notMoved + "）。在修复它之前，设置的更改不会保存。");
   }
 }
 
@@ -189,13 +186,11 @@ bool TSettingsStore::Change(const std::function<bool(TRegFileContent&)>& edit) {
   if (FWritesBlocked) return false;
   TRegFileContent next = FContent;
   if (!edit(next)) return true;
+  // A change that cannot be saved is the caller's to report (the program names the value).
   std::string why;
-  const bool folders = MakeFolders(FConfigDir, 0700, why) && MakeFolders(FDir, 0700, why);
-  if (!folders || !ReplaceFile(WriteTarget(FFile), SerializeRegFile(next), 0600, why, FReplaceHook)) {
-    if (!folders) Report("The settings cannot be saved: " + why + ".");
-    else if (why != "the replacement was stopped") Report("The settings file " + FFile + " cannot be saved (" + why + ").");
+  if (!MakeFolders(FConfigDir, 0700, why) || !MakeFolders(FDir, 0700, why) ||
+      !ReplaceFile(WriteTarget(FFile), SerializeRegFile(next), 0600, why, FReplaceHook))
     return false;
-  }
   FContent = std::move(next);
   FIdentity = IdentityOf(FFile);
   return true;

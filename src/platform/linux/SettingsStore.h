@@ -17,8 +17,8 @@ namespace platform::linux {
 // exists when its section does or when it is the parent of one (as the parents of a created key exist
 // in Windows). Every change is made to what the file holds now; a change of several values
 // (WriteDWords) is one rewrite. A link in the file's place is followed, also when it dangles; a file
-// the user made read-only is left alone (the change fails). A file that cannot be read or examined, or
-// a folder that cannot be made, is reported once (English text for the error box).
+// the user made read-only is left alone (the change fails, which the caller reports). A file that
+// cannot be read, examined or set aside is reported once (Chinese text for the error box).
 class TSettingsStore {
 public:
   using TMessageEvent = std::function<void(const std::string& message)>;

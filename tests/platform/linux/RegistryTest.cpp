@@ -230,7 +230,7 @@ TEST_F(RegistryTest, InterruptedReplaceLeavesTheOldFileWhole) {
   EXPECT_TRUE(Messages.empty());
 }
 
-TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheNewestKept) {
+TEST_F(RegistryTest, DamagedFilesAreSetAsideEachUnderItsOwnNameAndReportedOnce) {
   const std::string first = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=dword:xyz\r\n\xff\x01";
   WriteFile(Settings, first);
   TLinuxRegistry r(Names, Config);  // the report waits for a handler
@@ -238,8 +238,8 @@ TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheNewestKept) {
   EXPECT_NE(r.OpenKey(TRootKey::CurrentUser, "", TRegAccess::Read), nullptr);
   Watch(r);
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0].rfind("The settings file " + Settings + " could not be read (line 4: ", 0), 0u) << Messages[0];
-  EXPECT_NE(Messages[0].find(") and was set aside as " + Settings + ".damaged."), std::string::npos) << Messages[0];
+  EXPECT_EQ(Messages[0].rfind("无法读取设置文件 " + Settings + "（line 4: ", 0), 0u) << Messages[0];
+  EXPECT_NE(Messages[0].find("），已将其另存为 " + Settings + ".damaged。"), std::string::npos) << Messages[0];
   EXPECT_EQ(ReadFile(Settings + ".damaged"), first);
   EXPECT_FALSE(fs::exists(Settings));
 
@@ -252,8 +252,11 @@ TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheNewestKept) {
   WriteFile(Settings, second);
   EXPECT_FALSE(key->ValueExists("Depth"));
   ASSERT_EQ(Messages.size(), 2u);
-  EXPECT_NE(Messages[1].find("(line 1: "), std::string::npos) << Messages[1];
-  EXPECT_EQ(ReadFile(Settings + ".damaged"), second);
+  // The second copy beside the first, and the report names it.
+  EXPECT_NE(Messages[1].find("（line 1: "), std::string::npos) << Messages[1];
+  EXPECT_NE(Messages[1].find("另存为 " + Settings + ".damaged-2。"), std::string::npos) << Messages[1];
+  EXPECT_EQ(ReadFile(Settings + ".damaged"), first);
+  EXPECT_EQ(ReadFile(Settings + ".damaged-2"), second);
   EXPECT_FALSE(key->ValueExists("Depth"));
   EXPECT_EQ(Messages.size(), 2u);
 }
@@ -269,7 +272,7 @@ TEST_F(RegistryTest, UnreadableSettingsAreNeverReplaced) {
   ASSERT_NE(root, nullptr);
   EXPECT_FALSE(WriteOne(*root, "X", 1));
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find(Settings + " could not be read (it is not a regular file)"), std::string::npos)
+  EXPECT_NE(Messages[0].find(Settings + "（it is not a regular file）"), std::string::npos)
       << Messages[0];
   EXPECT_TRUE(fs::is_fifo(Settings));
 }
@@ -340,7 +343,11 @@ TEST_F(RegistryTest, RunValueIsTheAutostartEntry) {
   EXPECT_FALSE(run->WriteString("Something Else", "/bin/true"));
   EXPECT_FALSE(WriteOne(*run, "Brisko Memory", 1));
   EXPECT_FALSE(run->WriteString("Brisko Memory", ""));
+  // A folder name that is not UTF-8 (a launcher refuses such an entry), an overlong '/', a surrogate.
+  for (const char* path : {"/opt/\xb2\xe2\xca\xd4/brisko", "/opt/\xc0\xaf/brisko", "/opt/\xed\xa0\x80/brisko"})
+    EXPECT_FALSE(run->WriteString("Brisko Memory", std::string(path) + " /LOAD")) << path;
   EXPECT_FALSE(fs::exists(Desktop));
+  EXPECT_TRUE(run->WriteString("Brisko Memory", "/opt/内存/brisko /LOAD"));
 }
 
 TEST_F(RegistryTest, RunValueIsRebuiltFromAnEditedEntry) {
@@ -402,7 +409,7 @@ namespace {
 
 }  // namespace
 
-TEST_F(RegistryTest, AStoreThatCannotBeReachedFailsAndIsReportedOnce) {
+TEST_F(RegistryTest, AStoreThatCannotBeReachedFailsWithoutABoxOfItsOwn) {
   // A settings folder someone else owns.
   fs::create_directories(Config + "/brisko");
   ASSERT_EQ(chmod(Config.c_str(), 0755), 0);
@@ -415,8 +422,8 @@ TEST_F(RegistryTest, AStoreThatCannotBeReachedFailsAndIsReportedOnce) {
                 const bool created = r.CreateKey(TRootKey::CurrentUser, KeyPath) != nullptr;
                 auto root = r.OpenKey(TRootKey::CurrentUser, "", TRegAccess::AllAccess);
                 const size_t stored = root ? root->WriteDWords({{"A", 1}, {"B", 2}}) : 99;
-                return !created && stored == 0 && messages.size() == 1 &&
-                       messages[0].find("cannot be saved (Permission denied)") != std::string::npos;
+                // The failed save is the program's to report, naming the value: no second box.
+                return !created && stored == 0 && messages.empty();
               }),
               ::testing::ExitedWithCode(0), "");
 }
@@ -432,7 +439,7 @@ TEST_F(RegistryTest, AFileThatCannotBeExaminedIsReportedAndNeverReplaced) {
                 r.SetOnSettingsError([&](const std::string& m) { messages.push_back(m); });
                 const bool created = r.CreateKey(TRootKey::CurrentUser, KeyPath) != nullptr;
                 return !created && messages.size() == 1 &&
-                       messages[0].find(Settings + " cannot be examined (Permission denied)") != std::string::npos;
+                       messages[0].find("无法检查设置文件 " + Settings + "（Permission denied）") != std::string::npos;
               }),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFile(Settings), "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:1\n");
@@ -454,8 +461,7 @@ TEST_F(RegistryTest, ASaveIsOneRewriteAndAReadOnlyFileIsRespected) {
   const std::string before = ReadFile(Settings);
   EXPECT_EQ(key->WriteDWords({{"Depth", 7}, {"MemCondition", 8}}), 0u);
   EXPECT_EQ(ReadFile(Settings), before);
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("cannot be saved (it is read-only)"), std::string::npos) << Messages[0];
+  EXPECT_TRUE(Messages.empty());  // the program's "Failed to set data" is the one box
 }
 
 TEST_F(RegistryTest, DanglingLinksAreFollowedAndStaleTemporaryFilesCleanedUp) {
@@ -487,13 +493,13 @@ TEST_F(RegistryTest, TheLogonEntryStartsExactlyTheProgramForAnyPath) {
   for (const std::string dir : {"tab\there", "a \"b c", "50%", "quote'$`\\x", " lead"}) {
     SCOPED_TRACE(dir);
     const std::string program = FRoot + "/" + dir + "/brisko";
-    WriteFile(program, "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$*\" > '" + log + "'\n");
+    // The record is renamed into place: once it exists, it is whole.
+    WriteFile(program, "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$*\" > '" + log + ".new' && mv '" + log + ".new' '" + log + "'\n");
     fs::permissions(program, fs::perms::owner_all);
     fs::remove(log);
     ASSERT_TRUE(run->WriteString("Brisko Memory", platform::JoinCommandLine({program, "/LOAD"})));
     ASSERT_EQ(std::system(("gio launch '" + Desktop + "' >/dev/null 2>&1").c_str()), 0);
-    for (int k = 0; k < 200 && !fs::exists(log); ++k) usleep(10000);
-    usleep(20000);
+    for (int k = 0; k < 500 && !fs::exists(log); ++k) usleep(10000);
     EXPECT_EQ(ReadFile(log), program + "|/LOAD");
   }
 }
