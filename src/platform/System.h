@@ -76,6 +76,9 @@ public:
   // resolver's order; empty when sockets or the resolver cannot answer.
   virtual std::string HostName() = 0;
   virtual std::vector<std::string> HostAddresses(const std::string& hostName) = 0;
+  // The IPv4 addresses of the machine's network interfaces, dotted, in the system's order; empty when
+  // the system cannot answer.
+  virtual std::vector<std::string> InterfaceAddresses() = 0;
 
   // NtQuerySystemInformation: the record of the information class in its published 32-bit layout,
   // written into buffer (sized by the caller as that layout asks); false when the system refuses or

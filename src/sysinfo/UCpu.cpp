@@ -2,6 +2,7 @@
 // caption), and its filling: the operating system at creation, the processor when shown.
 #include "sysinfo/UCpu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gfx/Bmp.h"
@@ -278,8 +279,16 @@ std::string GetTempDir() {
 }
 
 std::string GetLocalIP() {
-  const std::string name = platform::Host().System->HostName();
+  platform::ISystem& system = *platform::Host().System;
+  const std::string name = system.HostName();
   if (name.empty() || name.size() >= HostNameLimit) return {};
-  const std::vector<std::string> addresses = platform::Host().System->HostAddresses(name);
-  return addresses.empty() ? std::string() : addresses.back();
+  const std::vector<std::string> addresses = system.HostAddresses(name);
+  if (addresses.empty()) return {};
+  // Most Linux systems resolve their own name to a loopback address, which says nothing of the
+  // machine: its first other address is shown instead, of the name, else of the interfaces.
+  const auto loopback = [](const std::string& address) { return address.starts_with("127."); };
+  if (!loopback(addresses.back())) return addresses.back();
+  for (const auto& list : {addresses, system.InterfaceAddresses()})
+    if (const auto other = std::find_if_not(list.begin(), list.end(), loopback); other != list.end()) return *other;
+  return addresses.back();
 }

@@ -58,6 +58,7 @@ public:
   std::string TempPath() override { return TempDir; }
   std::string HostName() override { return Host; }
   std::vector<std::string> HostAddresses(const std::string& hostName) override;
+  std::vector<std::string> InterfaceAddresses() override { return Interfaces; }
   bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) override;
   uint32_t ThreadCount() override { return Threads; }
 
@@ -85,6 +86,7 @@ public:
   std::string WindowsDir = "C:\\WINDOWS", SystemDir = "C:\\WINDOWS\\system32", TempDir = "C:\\TEMP\\";
   std::string Host = "brisko-pc";
   std::map<std::string, std::vector<std::string>> Addresses;  // by host name
+  std::vector<std::string> Interfaces;
   // The system query records by class (a missing class fails), copied into the caller's buffer.
   std::map<uint32_t, std::vector<uint8_t>> Records;
   uint32_t Threads = 0;

@@ -88,6 +88,26 @@ TEST_F(SysInfoTest, TheOperatingSystemTabReadsRegistryPathsAndAddress) {
   EXPECT_EQ(form->edtIP->Text(), "");
 }
 
+TEST_F(SysInfoTest, ALoopbackNameShowsTheMachinesFirstOtherAddress) {
+  struct TCase {
+    std::vector<std::string> Name, Interfaces;
+    std::string Shown;
+  };
+  const TCase cases[] = {
+      {{"127.0.1.1"}, {"127.0.0.1", "192.0.2.2", "10.1.1.1"}, "192.0.2.2"},
+      {{"10.0.0.7", "127.0.1.1"}, {"192.0.2.2"}, "10.0.0.7"},  // the name's own other address first
+      {{"127.0.1.1"}, {"127.0.0.1"}, "127.0.1.1"},              // no other: the loopback after all
+  };
+  for (const TCase& c : cases) {
+    Env.Host.System.Addresses["brisko-pc"] = c.Name;
+    Env.Host.System.Interfaces = c.Interfaces;
+    TCpuForm* form = Open();
+    EXPECT_EQ(form->edtIP->Text(), c.Shown);
+    form->Release();
+    Env.Widgets.ProcessMessages();
+  }
+}
+
 TEST_F(SysInfoTest, TheProcessorTabAndTheFeatureBoxes) {
   TCpuForm* form = Open();
   EXPECT_EQ(form->edtCPU->Text(), "1  x  ");  // one processor, an empty brand string

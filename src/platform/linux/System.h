@@ -35,7 +35,8 @@ namespace platform::linux {
 // - TimeStampCounter: the RDTSC instruction; CpuIdSupported and CpuId: the instructions (X86.h).
 // - ProcessorCount: the processors online. WindowsDirectory is "/", SystemDirectory "/usr/bin",
 //   TempPath $TMPDIR or "/tmp" (without a final "/", as GetTempPath may answer).
-// - HostName: gethostname; HostAddresses: getaddrinfo for IPv4, in the resolver's order.
+// - HostName: gethostname; HostAddresses: getaddrinfo for IPv4, in the resolver's order;
+//   InterfaceAddresses: getifaddrs, the IPv4 addresses of the interfaces that are up.
 // - QuerySystemInformation: the records built from /proc (SystemRecords.h); ThreadCount: the thread
 //   total of /proc/loadavg.
 class TSystem : public platform::ISystem {
@@ -61,6 +62,7 @@ public:
   std::string TempPath() override;
   std::string HostName() override;
   std::vector<std::string> HostAddresses(const std::string& hostName) override;
+  std::vector<std::string> InterfaceAddresses() override;
   bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) override;
   uint32_t ThreadCount() override;
 

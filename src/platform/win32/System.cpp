@@ -9,6 +9,7 @@
 
 #include <winsock.h>
 #include <windows.h>
+#include <iphlpapi.h>
 #include <intrin.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
@@ -172,6 +173,28 @@ std::vector<std::string> TSystem::HostAddresses(const std::string& hostName) {
     std::memcpy(&address, *entry, sizeof address);
     addresses.emplace_back(inet_ntoa(address));
   }
+  return addresses;
+}
+
+std::vector<std::string> TSystem::InterfaceAddresses() {
+  using TGetAdaptersInfo = ULONG(WINAPI*)(PIP_ADAPTER_INFO, PULONG);
+  static const auto getAdaptersInfo = SystemFunction<TGetAdaptersInfo>(L"iphlpapi.dll", "GetAdaptersInfo");
+  std::vector<std::string> addresses;
+  if (!getAdaptersInfo) return addresses;
+  // The list may grow between the call that sizes it and the one that fills it.
+  std::vector<IP_ADAPTER_INFO> buffer(1);
+  ULONG result = ERROR_BUFFER_OVERFLOW;
+  for (int tries = 0; tries < 3 && result == ERROR_BUFFER_OVERFLOW; ++tries) {
+    ULONG size = static_cast<ULONG>(buffer.size() * sizeof(IP_ADAPTER_INFO));
+    result = getAdaptersInfo(buffer.data(), &size);
+    if (result == ERROR_BUFFER_OVERFLOW) buffer.resize(size / sizeof(IP_ADAPTER_INFO) + 1);
+  }
+  if (result != NO_ERROR) return addresses;
+  for (const IP_ADAPTER_INFO* adapter = buffer.data(); adapter; adapter = adapter->Next)
+    for (const IP_ADDR_STRING* ip = &adapter->IpAddressList; ip; ip = ip->Next) {
+      const std::string text(ip->IpAddress.String, strnlen(ip->IpAddress.String, sizeof ip->IpAddress.String));
+      if (!text.empty() && text != "0.0.0.0") addresses.push_back(text);
+    }
   return addresses;
 }
 

@@ -6,6 +6,7 @@
 // CPUID and the identification-flag test → the instructions (X86.h); ProcessorCount → GetSystemInfo;
 // the directories → GetWindowsDirectoryW, GetSystemDirectoryW, GetTempPathW; HostName and
 // HostAddresses → Windows Sockets 1.1 (gethostname, gethostbyname, inet_ntoa), started per call;
+// InterfaceAddresses → GetAdaptersInfo, looked up in iphlpapi at first use;
 // QuerySystemInformation → NtQuerySystemInformation, looked up in ntdll at first use; ThreadCount →
 // a ToolHelp thread snapshot.
 #pragma once
@@ -47,6 +48,7 @@ public:
   std::string TempPath() override;
   std::string HostName() override;
   std::vector<std::string> HostAddresses(const std::string& hostName) override;
+  std::vector<std::string> InterfaceAddresses() override;
   bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) override;
   uint32_t ThreadCount() override;
 };
