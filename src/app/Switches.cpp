@@ -6,6 +6,17 @@
 
 #include "platform/Host.h"
 
+const char* const UsageText =
+    "用法: brisko [/LOAD | /TRIM [/ALL]]\n"
+    "  (无参数)     显示主窗口\n"
+    "  /LOAD        不显示窗口，只在通知区域显示图标（登录时启动即用此参数）\n"
+    "  /TRIM        不显示窗口，快速整理一次，输出释放的内存后退出：\n"
+    "               退出码 0 整理了其他程序，2 只整理了本用户有权整理的内存，1 出错\n"
+    "  /TRIM /ALL   同上，并请求管理员授权以整理所有用户的程序\n"
+    "  --help, -h, /?  显示本说明\n";
+
+bool IsHelpSwitch() { return IsSwitch("--HELP") || IsSwitch("-H") || IsSwitch("/?"); }
+
 bool IsSwitch(const std::string& name, size_t position) {
   const auto args = platform::Host().System->CommandLineArgs();
   if (args.size() <= position) return false;

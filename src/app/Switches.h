@@ -6,3 +6,9 @@
 
 // Whether the argument at position (the first is 0) is the switch name, given in upper case ("/TRIM").
 bool IsSwitch(const std::string& name, size_t position = 0);
+
+// Whether the first argument asks for the switches: --help, -h or /?.
+bool IsHelpSwitch();
+
+// The switches and what they do, for --help.
+extern const char* const UsageText;

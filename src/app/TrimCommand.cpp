@@ -1,36 +1,46 @@
 // The command-line trim: the quick trim's steps without its window, gauge or clipboard.
 #include "app/TrimCommand.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include "app/Trimming.h"
 #include "platform/Host.h"
 
-int RunTrimCommand(std::FILE* out, bool mayAsk) {
+namespace {
+
+int Fail(std::FILE* err, const std::string& why) {
+  std::fprintf(err, "brisko: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunTrimCommand(std::FILE* out, std::FILE* err, bool mayAsk) {
   platform::IProcesses& processes = *platform::Host().Processes;
   platform::ISystem& system = *platform::Host().System;
-  bool reachedOthers = false, listed = false;
+  bool reachedOthers = false, listed = false, reclaimed = false;
   uint64_t freeBefore = 0, freeAfter = 0;
   try {
     const TTrimScope scope(mayAsk);
     freeBefore = system.FreePhysicalMemory();
     listed = TrimAllWorkingSets(&reachedOthers);
-    if (listed && !reachedOthers) processes.ReclaimWithinRights();
+    if (listed && !reachedOthers) reclaimed = processes.ReclaimWithinRights();
     freeAfter = system.FreePhysicalMemory();
   } catch (const std::exception& error) {
-    std::fprintf(out, "brisko: %s\n", error.what());
-    return 1;
+    return Fail(err, error.what());
   }
-  if (!listed) {
-    std::fputs("brisko: the process list cannot be read\n", out);
-    return 1;
-  }
+  if (!listed) return Fail(err, "无法读取进程列表");
+  // No free memory at all is a memory status that could not be read, not a result.
+  if (freeBefore == 0 || freeAfter == 0) return Fail(err, "无法读取内存状态");
   const std::string freed = FreedText(freeBefore, freeAfter);
-  if (reachedOthers) {
-    std::fprintf(out, "%s\n", freed.c_str());
-    return 0;
-  }
-  std::fprintf(out, "%s（%s）\n", freed.c_str(), MissingRightText(processes.RightsAdvice()).c_str());
-  return 2;
+  const std::string line =
+      reachedOthers ? freed : freed + "（" + MissingRightText(processes, reclaimed) + "）";
+  // The one line is the result: one that cannot be written is a failure, not a success.
+  errno = 0;
+  if (std::fprintf(out, "%s\n", line.c_str()) < 0 || std::fflush(out) != 0 || std::ferror(out))
+    return Fail(err, std::string("无法写出结果") + (errno ? std::string("（") + std::strerror(errno) + "）" : ""));
+  return reachedOthers ? 0 : 2;
 }

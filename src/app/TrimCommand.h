@@ -1,9 +1,10 @@
 // "brisko /TRIM": one quick trim without any window, for scripts and schedulers. It prints one line
-// (what was freed, or which right was missing) and answers the exit status: 0 when other programs
-// were trimmed, 2 when only the program's own rights applied, 1 on an error.
+// on out (what was freed, or which right was missing) and answers the exit status: 0 when other
+// programs were trimmed, 2 when only the program's own rights applied, 1 on an error, said on err (the
+// line could not be written, the process list or the memory status could not be read).
 #pragma once
 #include <cstdio>
 
 // mayAsk: "/TRIM /ALL", which may ask for an administrator's authentication to reach other users'
 // programs; plain "/TRIM" reaches what the user's own rights allow.
-int RunTrimCommand(std::FILE* out, bool mayAsk);
+int RunTrimCommand(std::FILE* out, std::FILE* err, bool mayAsk);

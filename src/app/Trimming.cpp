@@ -47,16 +47,38 @@ std::string FreedText(uint64_t freeBefore, uint64_t freeAfter) {
   return "释放 " + std::to_string((freeAfter > freeBefore ? freeAfter - freeBefore : 0) >> 20) + "MB";
 }
 
-std::string RightsAdviceText(platform::TRightsAdvice advice) {
-  if (advice == platform::TRightsAdvice::RunAsAdministrator)
-    return "快速整理只整理了本用户的程序：整理其他程序需要调试程序的权限。\n"
-           "请右击本程序，选择\"以管理员身份运行\"。";
-  return "快速整理只整理了本用户的程序：整理其他用户的程序需要管理员授权。\n"
-         "请在快速整理询问时输入管理员密码，或以 root 身份运行本程序。";
+namespace {
+
+// What the trim did when no helper could raise its right.
+std::string OwnMemoryOnly(bool reclaimed) {
+  return std::string("只整理了本程序自己的内存") + (reclaimed ? "，并请本用户的内存控制组回收了内存" : "");
 }
 
-std::string MissingRightText(platform::TRightsAdvice advice) {
-  return advice == platform::TRightsAdvice::RunAsAdministrator
-             ? "权限不足：整理其他程序需要调试程序的权限（以管理员身份运行）"
-             : "权限不足：整理其他用户的程序需要管理员授权（/TRIM /ALL）或 root 身份";
+}  // namespace
+
+std::string RightsAdviceText(const platform::IProcesses& processes, bool reclaimed) {
+  switch (processes.RightsAdvice()) {
+    case platform::TRightsAdvice::RunAsAdministrator:
+      return "快速整理只整理了本用户的程序：整理其他程序需要调试程序的权限。\n"
+             "请右击本程序，选择\"以管理员身份运行\"。";
+    case platform::TRightsAdvice::AdministratorAuthentication:
+      return "快速整理只整理了本用户的程序：整理其他用户的程序需要管理员授权。\n"
+             "请在快速整理询问时输入管理员密码，或以 root 身份运行本程序。";
+    case platform::TRightsAdvice::PrivilegedHelper:
+      break;
+  }
+  return "快速整理" + OwnMemoryOnly(reclaimed) + "。\n整理其他程序需要特权助手程序：\n" + processes.HelperPath() +
+         "\n请安装本程序的软件包（以 pkexec 授权），或以 root 身份运行本程序。";
+}
+
+std::string MissingRightText(const platform::IProcesses& processes, bool reclaimed) {
+  switch (processes.RightsAdvice()) {
+    case platform::TRightsAdvice::RunAsAdministrator:
+      return "权限不足：整理其他程序需要调试程序的权限（以管理员身份运行）";
+    case platform::TRightsAdvice::AdministratorAuthentication:
+      return "权限不足：整理其他用户的程序需要管理员授权（/TRIM /ALL）或 root 身份";
+    case platform::TRightsAdvice::PrivilegedHelper:
+      break;
+  }
+  return "权限不足：" + OwnMemoryOnly(reclaimed) + "；整理其他程序需要特权助手程序 " + processes.HelperPath();
 }

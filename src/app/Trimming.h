@@ -36,6 +36,7 @@ public:
 
 // "释放 NNNMB": the rise of the free physical memory between two readings, in whole megabytes.
 std::string FreedText(uint64_t freeBefore, uint64_t freeAfter);
-// Which right a trim lacked: the window's one-time explanation, and the command's one line.
-std::string RightsAdviceText(platform::TRightsAdvice advice);
-std::string MissingRightText(platform::TRightsAdvice advice);
+// What a trim without the right to reach other programs did and how to get the right: the window's
+// one-time explanation, and the command's one line. reclaimed: the user's memory cgroup was asked.
+std::string RightsAdviceText(const platform::IProcesses& processes, bool reclaimed);
+std::string MissingRightText(const platform::IProcesses& processes, bool reclaimed);

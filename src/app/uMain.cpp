@@ -342,7 +342,7 @@ void TfrmMain::QuickTrim(bool askedByUser) {
   if (FQuickTrimming) return;
   FQuickTrimming = true;
   const TFinally trimmed([this] { FQuickTrimming = false; });
-  bool reachedOthers = true;
+  bool reachedOthers = true, reclaimed = false;
   {
     const TTrimScope scope(askedByUser);
     const uint64_t freeBefore = platform::Host().System->FreePhysicalMemory();
@@ -358,7 +358,7 @@ void TfrmMain::QuickTrim(bool askedByUser) {
     if (IsNtFamily()) {
       if (TrimAllWorkingSets(&reachedOthers, StayLive)) Application->ProcessMessages();
       // Without the right to reach other programs, what the user's rights allow.
-      if (!reachedOthers) platform::Host().Processes->ReclaimWithinRights();
+      if (!reachedOthers) reclaimed = platform::Host().Processes->ReclaimWithinRights();
     }
     ShowTrimResult(freeBefore, !reachedOthers);
     GaugeProgress->SetProgress(GaugeProgress->MaxValue());
@@ -366,7 +366,7 @@ void TfrmMain::QuickTrim(bool askedByUser) {
   }
   if (!reachedOthers && askedByUser && !FRightsExplained && !Application->Terminated()) {
     FRightsExplained = true;
-    Application->MessageBox(RightsAdviceText(platform::Host().Processes->RightsAdvice()), Application->Title(),
+    Application->MessageBox(RightsAdviceText(*platform::Host().Processes, reclaimed), Application->Title(),
                             MbOk | MbIconInformation);
   }
 }

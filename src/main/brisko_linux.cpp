@@ -1,4 +1,6 @@
 // The Linux edition's entry: the kernel services, the Qt widget set, then the program.
+#include <cstdio>
+
 #include "app/Brisko.h"
 #include "app/Settings.h"
 #include "app/TrimCommand.h"
@@ -24,8 +26,9 @@ int main(int argc, char** argv) {
   platform::linux::TProcesses processes(platform::linux::HelperPaths(system.ExecutablePath()),
                                        platform::linux::ElevatedHelpers());
   platform::SetHost({&registry, &system, nullptr, &processes, nullptr});
-  // The command-line trim needs no display.
-  if (IsSwitch("/TRIM")) return RunTrimCommand(stdout, IsSwitch("/ALL", 1));
+  // The switches and the command-line trim need no display.
+  if (IsHelpSwitch()) return std::fputs(UsageText, stdout) < 0 ? 1 : 0;
+  if (IsSwitch("/TRIM")) return RunTrimCommand(stdout, stderr, IsSwitch("/ALL", 1));
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
   widgetset::qt::TWidgetSet widgets(toolkitArgc, toolkitArgv);

@@ -1,5 +1,7 @@
 // The Windows edition's entry: the kernel services, the registry, the shell, the Win32 widget set,
 // then the program. The exit status is the program's (0 after a normal end).
+#include <cstdio>
+
 #include "app/Brisko.h"
 #include "app/TrimCommand.h"
 #include "app/Switches.h"
@@ -19,9 +21,10 @@ extern "C" int __stdcall wWinMain(HINSTANCE__* instance, HINSTANCE__*, wchar_t*,
   widgetset::win32::TShell shell;
   platform::win32::TProcesses processes;
   platform::SetHost({&registry, &system, &shell, &processes, nullptr});
-  if (IsSwitch("/TRIM")) {
+  if (IsHelpSwitch() || IsSwitch("/TRIM")) {
     platform::win32::AttachParentConsole();
-    return RunTrimCommand(stdout, IsSwitch("/ALL", 1));
+    if (IsHelpSwitch()) return std::fputs(UsageText, stdout) < 0 ? 1 : 0;
+    return RunTrimCommand(stdout, stderr, IsSwitch("/ALL", 1));
   }
   widgetset::win32::TWidgetSet widgets(instance);
   widgetset::win32::TClipboard clipboard(widgets);

@@ -18,8 +18,10 @@ struct TPrivilegeResult {
   bool Held = false;       // whether the program holds the privilege now
 };
 
-// How a user who lacks the right to trim other programs can get it.
-enum class TRightsAdvice { RunAsAdministrator, AdministratorAuthentication };
+// How a user who lacks the right to trim other programs can get it: run as administrator (Windows);
+// an administrator's authentication, the helper reaching the user's own programs; the privileged
+// helper itself, none of whose routes ran, so that only the program's own memory was trimmed.
+enum class TRightsAdvice { RunAsAdministrator, AdministratorAuthentication, PrivilegedHelper };
 
 class IProcesses {
 public:
@@ -43,9 +45,13 @@ public:
   virtual bool EmptyWorkingSet(uintptr_t process) = 0;
   virtual void CloseProcess(uintptr_t process) = 0;
   // What a user without the privilege may still free: the memory the system lets the user reclaim
-  // as a whole (a memory cgroup the user owns); nothing where there is no such thing.
-  virtual void ReclaimWithinRights() = 0;
+  // as a whole (a memory cgroup the user owns); nothing where there is no such thing. True when the
+  // system was asked.
+  virtual bool ReclaimWithinRights() = 0;
+  // After a trim without the privilege: how to get it, and the program that would hold it (empty
+  // where there is none).
   virtual TRightsAdvice RightsAdvice() const = 0;
+  virtual std::string HelperPath() const = 0;
 
   // VirtualAlloc(bytes, MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE) with every byte then written, so
   // that each page is backed by physical memory: a block, or 0 when the system cannot supply one (or

@@ -115,8 +115,12 @@ public:
   uintptr_t OpenProcess(uint32_t access, uint32_t pid) override;
   bool EmptyWorkingSet(uintptr_t process) override;
   void CloseProcess(uintptr_t process) override;
-  void ReclaimWithinRights() override { ++Reclaims; }
-  platform::TRightsAdvice RightsAdvice() const override { return platform::TRightsAdvice::RunAsAdministrator; }
+  bool ReclaimWithinRights() override {
+    ++Reclaims;
+    return Reclaimable;
+  }
+  platform::TRightsAdvice RightsAdvice() const override { return Advice; }
+  std::string HelperPath() const override { return "/usr/libexec/brisko/brisko-helper"; }
   uintptr_t CommitBlock(uint32_t bytes) override;
   void ReleaseBlock(uintptr_t block) override;
 
@@ -124,6 +128,8 @@ public:
   std::vector<TProcess> Processes{{4}, {108}, {2000}};
   bool EnumFails = false;
   bool PrivilegeHeld = true;
+  bool Reclaimable = false;
+  platform::TRightsAdvice Advice = platform::TRightsAdvice::RunAsAdministrator;
   int BlocksAvailable = 1 << 20;  // commits beyond these fail
   std::function<void()> OnEmptyWorkingSet;
   std::function<void()> OnCommit;

@@ -3,6 +3,9 @@
 // error, re-entry through the message pump, and what the status bar reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "PerfBlockBuilder.h"
 #include "TestApplication.h"
 #include "app/Brisko.h"
@@ -273,16 +276,24 @@ TEST_F(TrimTest, AnErrorInTheAutomaticCheckRestartsSamplingBeforeTheErrorBox) {
   EXPECT_TRUE(Processes.Events.empty());
 }
 
-// The command line's trim: its one line and its exit status for each outcome.
+// The command line's trim: its one line and its exit status for each outcome; failures on err.
 TEST_F(TrimTest, TheCommandLineTrimPrintsOneLineAndAnswersItsStatus) {
-  const auto run = [&](int& status) {
-    std::FILE* out = std::tmpfile();
-    status = RunTrimCommand(out, false);
-    std::rewind(out);
-    char line[512] = {};
-    if (!std::fgets(line, sizeof line, out)) line[0] = 0;
-    std::fclose(out);
-    return std::string(line);
+  const std::string readOnly = testing::TempDir() + "brisko-trim-read-only";
+  std::fclose(std::fopen(readOnly.c_str(), "w"));
+  std::string error;
+  const auto run = [&](int& status, bool writable = true) {
+    std::FILE* out = writable ? std::tmpfile() : std::fopen(readOnly.c_str(), "r");
+    std::FILE* err = std::tmpfile();
+    status = RunTrimCommand(out, err, false);
+    const auto text = [](std::FILE* file) {
+      char line[512] = {};
+      std::rewind(file);
+      if (!std::fgets(line, sizeof line, file)) line[0] = 0;
+      std::fclose(file);
+      return std::string(line);
+    };
+    error = text(err);
+    return text(out);
   };
   Processes.OnEmptyWorkingSet = [&] { Env.Host.System.FreePhys += 10ull << 20; };
   int status = -1;
@@ -295,10 +306,29 @@ TEST_F(TrimTest, TheCommandLineTrimPrintsOneLineAndAnswersItsStatus) {
   EXPECT_EQ(status, 2);
   EXPECT_EQ(Processes.Reclaims, 1);
 
+  // No helper could raise: what was done, and the helper that would do more.
+  Processes.Advice = platform::TRightsAdvice::PrivilegedHelper;
+  Processes.Reclaimable = true;
+  EXPECT_NE(run(status).find("只整理了本程序自己的内存，并请本用户的内存控制组回收了内存；整理其他程序需要特权助手程序 "
+                             "/usr/libexec/brisko/brisko-helper"),
+            std::string::npos);
+
+  EXPECT_EQ(run(status, false), "");  // the line cannot be written: no success
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(error.rfind("brisko: 无法写出结果", 0), 0u) << error;
+
+  Env.Host.System.FreePhys = 0;
+  Processes.OnEmptyWorkingSet = nullptr;
+  EXPECT_EQ(run(status), "");
+  EXPECT_EQ(error, "brisko: 无法读取内存状态\n");
+  EXPECT_EQ(status, 1);
+
   Processes.EnumFails = true;
-  EXPECT_EQ(run(status), "brisko: the process list cannot be read\n");
+  EXPECT_EQ(run(status), "");
+  EXPECT_EQ(error, "brisko: 无法读取进程列表\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(Processes.Begun, Processes.Ended);
+  std::remove(readOnly.c_str());
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ THelperReply TProcesses::Ask(THelperOp op, uint32_t argument, std::vector<uint32
 
 TPrivilegeResult TProcesses::EnablePrivilege(const std::string& name) {
   if (name != "SeDebugPrivilege") return {};
-  const TReach reach = RaiseReach();
-  return {reach != TReach::None, reach == TReach::All};
+  FReach = RaiseReach();
+  return {FReach != TReach::None, FReach == TReach::All};
 }
 
 bool TProcesses::EnumProcesses(uint32_t* ids, uint32_t bytes, uint32_t& returned) {
@@ -191,7 +191,17 @@ void TProcesses::CloseProcess(uintptr_t process) {
   if (process != OwnProcess) Ask(THelperOp::CloseProcess, Narrow(process));
 }
 
-void TProcesses::ReclaimWithinRights() { ReclaimOwnCgroup(); }
+bool TProcesses::ReclaimWithinRights() { return ReclaimOwnCgroup(); }
+
+TRightsAdvice TProcesses::RightsAdvice() const {
+  return FReach == TReach::None ? TRightsAdvice::PrivilegedHelper : TRightsAdvice::AdministratorAuthentication;
+}
+
+std::string TProcesses::HelperPath() const {
+  for (const std::string& path : FHelperPaths)
+    if (access(path.c_str(), F_OK) == 0) return path;
+  return InstalledHelper;
+}
 
 uintptr_t TProcesses::CommitBlock(uint32_t bytes) { return Ask(THelperOp::CommitBlock, bytes).Result; }
 

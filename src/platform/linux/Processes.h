@@ -42,7 +42,9 @@ struct TElevatedHelpers {
 // - EmptyWorkingSet: process_madvise(MADV_PAGEOUT) over the process's mappings in the helper, within
 //   its budget (true also when it did part); madvise(MADV_PAGEOUT) over the program's own.
 // - ReclaimWithinRights: the user's delegated cgroup v2 memory.reclaim; the advice for missing rights
-//   is an administrator's authentication (or root).
+//   is an administrator's authentication (or root) where a helper reached the user's own programs,
+//   else the privileged helper (HelperPath: the first of the helpers looked for that exists, else the
+//   installed one's path).
 // - While the program waits for a helper's answer (an administrator typing a password), the waiting
 //   handler runs every 40 ms; a request made from it meanwhile is refused, never interleaved.
 // - CommitBlock / ReleaseBlock: 1 MiB blocks committed and held by the helper, refused when the
@@ -64,8 +66,9 @@ public:
   uintptr_t OpenProcess(uint32_t access, uint32_t pid) override;
   bool EmptyWorkingSet(uintptr_t process) override;
   void CloseProcess(uintptr_t process) override;
-  void ReclaimWithinRights() override;
-  TRightsAdvice RightsAdvice() const override { return TRightsAdvice::AdministratorAuthentication; }
+  bool ReclaimWithinRights() override;
+  TRightsAdvice RightsAdvice() const override;
+  std::string HelperPath() const override;
   uintptr_t CommitBlock(uint32_t bytes) override;
   void ReleaseBlock(uintptr_t block) override;
 
@@ -94,6 +97,7 @@ private:
   TElevatedHelpers FElevated;
   bool FAllRefused = false, FOwnRefused = false;
   bool FMayAsk = false;
+  TReach FReach = TReach::None;  // of the last raise
   bool FAsking = false;
   TWaitingHandler FWhileWaiting;
   int FTrims = 0;

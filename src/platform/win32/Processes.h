@@ -24,8 +24,9 @@ public:
   uintptr_t OpenProcess(uint32_t access, uint32_t pid) override;
   bool EmptyWorkingSet(uintptr_t process) override;
   void CloseProcess(uintptr_t process) override;
-  void ReclaimWithinRights() override {}
+  bool ReclaimWithinRights() override { return false; }
   TRightsAdvice RightsAdvice() const override { return TRightsAdvice::RunAsAdministrator; }
+  std::string HelperPath() const override { return {}; }
   uintptr_t CommitBlock(uint32_t bytes) override;
   void ReleaseBlock(uintptr_t block) override;
 };
