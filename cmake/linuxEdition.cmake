@@ -45,10 +45,12 @@ if(BRISKO_FUZZ)
 endif()
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 file(GLOB qt_sources CONFIGURE_DEPENDS src/widgetset/qt/*.cpp)
 add_library(brisko_qt STATIC ${qt_sources})
 # The widget set's headers declare Qt classes, so Qt is part of its interface.
-target_link_libraries(brisko_qt PUBLIC brisko_core Qt6::Widgets)
+target_link_libraries(brisko_qt PUBLIC brisko_core Qt6::Widgets PRIVATE PkgConfig::XCB)
 brisko_warnings(brisko_qt)
 
 add_executable(brisko src/main/brisko_linux.cpp)

@@ -206,6 +206,7 @@ void TCpuForm::ReadRegistryInfo() {
   const auto key = platform::Host().Registry->OpenKey(platform::TRootKey::LocalMachine, CurrentVersionKey, platform::TRegAccess::Read);
   edtID->SetText(ReadString(key.get(), "ProductId"));
   edtOS->SetText(ReadString(key.get(), "ProductName") + " " + GetServicePack());
+  edtOS->SetHint(edtOS->Text());  // a distribution's name and kernel release outrun the field
   edtOrg->SetText(ReadString(key.get(), "RegisteredOrganization"));
   edtUser->SetText(ReadString(key.get(), "RegisteredOwner"));
 }

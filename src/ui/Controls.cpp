@@ -72,6 +72,11 @@ void TControl::SetFont(const gfx::TFontSpec& font) {
   FontChanged();
 }
 
+void TControl::SetHint(const std::string& hint) {
+  FHint = hint;
+  if (FPeer) FPeer->SetHint(hint);
+}
+
 void TControl::SetParentFont(bool value) {
   FParentFont = value;
   FontChanged();
@@ -154,6 +159,7 @@ void TControl::ReplayProperties() {
   FPeer->SetFont(Font());
   FPeer->SetColor(Color());
   FPeer->SetText(FCaption);
+  if (!FHint.empty()) FPeer->SetHint(FHint);
   FPeer->SetBounds(FBounds);
   FPeer->SetEnabled(EffectivelyEnabled());
   FPeer->SetVisible(FVisible);

@@ -84,6 +84,9 @@ public:
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& caption);
+  // Shown while the pointer rests on the control: the whole of a text its field cuts, for instance.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& hint);
 
   // The font in effect: the parent's while ParentFont is set.
   const gfx::TFontSpec& Font() const;
@@ -150,6 +153,7 @@ private:
   bool FVisible = true;
   bool FEnabled = true;
   std::string FCaption;
+  std::string FHint;
   gfx::TFontSpec FFont;
   bool FParentFont = true;
   TColor FColor = clBtnFace;

@@ -31,7 +31,7 @@ void TCustomForm::BeforeDestruction() {
 
 void TCustomForm::SetIcon(const TIconData& icon) {
   FIcon = icon;
-  if (auto* peer = PeerAs<IFormPeer>()) peer->SetIcon(icon);
+  if (auto* peer = PeerAs<IFormPeer>()) peer->SetIcon(ShownIcon());
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
@@ -55,16 +55,24 @@ void TCustomForm::EndCreate() {
 
 void TCustomForm::CreateWindowPeer() {
   if (FPeer) return;
-  CreatePeer(Application->WidgetSet(), nullptr);
+  // A window another window owns is made as that window's: above it, without a taskbar entry.
+  auto* owner = dynamic_cast<TCustomForm*>(Owner());
+  CreatePeer(Application->WidgetSet(), owner ? owner->Peer() : nullptr);
 }
 
-std::unique_ptr<IControlPeer> TCustomForm::MakePeer(TCustomWidgetSet& widgets, IControlPeer*) {
-  return widgets.Create<IFormPeer>(*this, nullptr);
+// parent: the owner's window, for a window another window owns.
+std::unique_ptr<IControlPeer> TCustomForm::MakePeer(TCustomWidgetSet& widgets, IControlPeer* owner) {
+  return widgets.Create<IFormPeer>(*this, owner);
 }
 
 void TCustomForm::ReplayProperties() {
   TWinControl::ReplayProperties();
-  PeerAs<IFormPeer>()->SetIcon(FIcon);
+  PeerAs<IFormPeer>()->SetIcon(ShownIcon());
+}
+
+const TIconData& TCustomForm::ShownIcon() const {
+  // A window without an icon of its own shows the program's.
+  return FIcon.IcoFile.empty() && Application ? Application->Icon() : FIcon;
 }
 
 void TCustomForm::Place() {
@@ -121,8 +129,10 @@ void TCustomForm::SetWindowState(TWindowState state) {
 }
 
 void TCustomForm::UserFrameChanged() {
+  // Only while the window is first shown: a frame reported again at a later show (as some window
+  // managers do) must not move a window back from where it was.
   Application->Dispatch([this] {
-    if (FPlaced) Place();
+    if (FFirstShowing) Place();
   });
 }
 
@@ -131,10 +141,12 @@ void TCustomForm::SetVisible(bool visible) {
   if (!visible) {
     TWinControl::SetVisible(false);
     FActive = false;
+    FFirstShowing = false;
     return;
   }
   if (!FPlaced) {
     FPlaced = true;
+    FFirstShowing = true;
     Place();
   }
   // An error in the show handler is reported, and the window still appears with what it filled.

@@ -144,6 +144,7 @@ protected:
   void BeforeDestruction() override;
 
 private:
+  const TIconData& ShownIcon() const;
   void Place();
   void Activate();
   // Moves the focus to the next (or previous) tab stop after the active control.
@@ -160,6 +161,7 @@ private:
   int FModalResult = 0;
   bool FActive = false;
   bool FPlaced = false;
+  bool FFirstShowing = false;  // from the first show to the first hide
   TControl* FActiveControl = nullptr;
   THookList FHooks;
 };

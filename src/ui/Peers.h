@@ -32,6 +32,8 @@ public:
   virtual void SetColor(TColor color) = 0;
   // Gives the control the keyboard focus.
   virtual void SetFocus() = 0;
+  // The text shown while the pointer rests on the control (a tooltip); none when empty.
+  virtual void SetHint(const std::string& hint) = 0;
 };
 
 class ILabelPeer : public virtual IControlPeer {};

@@ -116,6 +116,10 @@ void TControlPeer::SetFocus() {
   if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
 }
 
+void TControlPeer::SetHint(const std::string& hint) {
+  if (FWidget) FWidget->setToolTip(QString::fromStdString(hint));
+}
+
 void TControlPeer::ReportMouse() {
   if (FWidget) FWidget->installEventFilter(new TMouseReporter(FWidget, FControl));
 }

@@ -51,6 +51,7 @@ public:
   void SetFont(const gfx::TFontSpec& font) override;
   void SetColor(TColor color) override;
   void SetFocus() override;
+  void SetHint(const std::string& hint) override;
 
 protected:
   // background: the palette role the control's colour paints; NoRole leaves the background alone.

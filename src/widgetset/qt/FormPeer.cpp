@@ -6,16 +6,43 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace widgetset::qt {
 
 namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// Some window managers (IceWM) list transient dialogs in their taskbar, and Qt has no call for the
+// state that asks them not to: it is added to the unmapped window's states, which Qt keeps when it
+// maps the window. Nothing to do off X11.
+void SkipTaskbar(QWidget& window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE"), skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()), state, XCB_ATOM_ATOM,
+                      32, 1, &skip);
+  xcb_flush(connection);
+}
 
 class TFormWindow : public QWidget {
 public:
@@ -100,10 +127,19 @@ private:
 
 class TFormPeer : public TControlPeer, public IFormPeer {
 public:
-  explicit TFormPeer(TCustomForm& form)
-      : TControlPeer(form, new TFormWindow(form, FormWindowFlags(form)), QPalette::Window),
-        FFixedSize(form.BorderStyle() != TFormBorderStyle::Sizeable) {
-    As<QWidget>()->setContentsMargins(0, 0, 0, 0);
+  // owner: the window of the form that owns this one, if any.
+  TFormPeer(TCustomForm& form, QWidget* owner)
+      : TControlPeer(form, new TFormWindow(form, FormWindowFlags(form, owner != nullptr)), QPalette::Window),
+        FFixedSize(form.BorderStyle() != TFormBorderStyle::Sizeable), FOwned(owner != nullptr) {
+    auto* window = As<QWidget>();
+    window->setContentsMargins(0, 0, 0, 0);
+    // Transient for its owner, so the window manager keeps it above the owner; not a Qt parent, which
+    // would also delete it with the owner.
+    if (owner) {
+      window->winId();
+      owner->winId();
+      window->windowHandle()->setTransientParent(owner->windowHandle());
+    }
   }
 
   ~TFormPeer() override {
@@ -125,6 +161,8 @@ public:
       window->hide();
       return;
     }
+    // The window manager drops the states of a window it withdrew: asked again at every show.
+    if (FOwned) SkipTaskbar(*window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -180,13 +218,16 @@ public:
 
 private:
   bool FFixedSize;
+  bool FOwned;
 };
 
 }  // namespace
 
-Qt::WindowFlags FormWindowFlags(const TCustomForm& form) {
-  if (form.BorderStyle() == TFormBorderStyle::None) return Qt::Window | Qt::FramelessWindowHint;
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+Qt::WindowFlags FormWindowFlags(const TCustomForm& form, bool owned) {
+  // A frameless window of its own is the splash, which takes no taskbar entry.
+  if (form.BorderStyle() == TFormBorderStyle::None)
+    return (owned ? Qt::Dialog : Qt::SplashScreen) | Qt::FramelessWindowHint;
+  Qt::WindowFlags flags = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   const unsigned icons = form.BorderIcons();
   if (icons & BorderIcon::SystemMenu) {
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -219,8 +260,9 @@ QMargins FrameMargins(const QWidget& window) {
           frame.bottom() - inner.bottom()};
 }
 
-std::unique_ptr<IPeer> MakeFormPeer(TComponent& form, IControlPeer*) {
-  return std::make_unique<TFormPeer>(static_cast<TCustomForm&>(form));
+std::unique_ptr<IPeer> MakeFormPeer(TComponent& form, IControlPeer* owner) {
+  auto* ownerPeer = dynamic_cast<TControlPeer*>(owner);
+  return std::make_unique<TFormPeer>(static_cast<TCustomForm&>(form), ownerPeer ? ownerPeer->ClientWidget()->window() : nullptr);
 }
 
 }  // namespace widgetset::qt

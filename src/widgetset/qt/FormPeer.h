@@ -9,8 +9,8 @@
 
 namespace widgetset::qt {
 
-// Window flags for a form's border style and title-bar buttons.
-Qt::WindowFlags FormWindowFlags(const TCustomForm& form);
+// Window flags for a form's border style and title-bar buttons; owned: another window owns it.
+Qt::WindowFlags FormWindowFlags(const TCustomForm& form, bool owned);
 // Every image of an .ico file as one icon; empty when the bytes hold none.
 QIcon IconFromIco(const TIconData& icon);
 // The frame around a window's client area, as the window manager has drawn it so far.

@@ -185,7 +185,8 @@ void TWidgetSet::ProcessMessages() {
 
 std::unique_ptr<QMessageBox> TWidgetSet::BuildMessageBox(const std::string& text, const std::string& caption,
                                                         uint32_t flags) {
-  auto box = std::make_unique<QMessageBox>();
+  // The box belongs to the active window: above it, centred over it, without a taskbar entry.
+  auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
   box->setWindowTitle(FromUtf8(caption));
   box->setTextFormat(Qt::PlainText);
   box->setText(FromUtf8(text));

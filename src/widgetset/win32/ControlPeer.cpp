@@ -105,6 +105,7 @@ HWND ParentHandle(IControlPeer* parent) {
 TControlPeer::TControlPeer(IPeerHost& widgets, TControl& control) : FWidgets(widgets), FControl(control) {}
 
 TControlPeer::~TControlPeer() {
+  if (FTooltip) DestroyWindow(FTooltip);
   if (!FHandle) return;
   HWND window = FHandle;
   Detach();
@@ -198,6 +199,25 @@ void TControlPeer::SetColor(TColor color) {
 }
 
 void TControlPeer::SetFocus() { ::SetFocus(FHandle); }
+
+void TControlPeer::SetHint(const std::string& hint) {
+  std::wstring text = Wide(hint);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = GetParent(FHandle);
+  tool.uId = reinterpret_cast<UINT_PTR>(FHandle);
+  tool.lpszText = text.data();
+  if (FTooltip) {
+    SendMessageW(FTooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    return;
+  }
+  if (hint.empty()) return;
+  FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, tool.hwnd, nullptr, nullptr,
+                             nullptr);
+  SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 HBRUSH TControlPeer::ControlColor(HDC dc) {
   SetTextColor(dc, FTextColor);

@@ -53,6 +53,8 @@ public:
   void SetFont(const gfx::TFontSpec& font) override;
   void SetColor(TColor color) override;
   void SetFocus() override;
+  // A comctl32 tooltip control, made with the first hint.
+  void SetHint(const std::string& hint) override;
 
   // Notifications about this control, received by its parent: WM_COMMAND codes, WM_NOTIFY records
   // (true with the answer in result when handled), scrolling.
@@ -87,6 +89,7 @@ protected:
 
 private:
   bool FReportsMouse = false;
+  HWND FTooltip = nullptr;
 };
 
 // Group boxes and panels: a container window of the set's own class, the parent of the children, so

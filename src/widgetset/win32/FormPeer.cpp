@@ -37,8 +37,12 @@ DWORD FormStyle(const TCustomForm& form) {
 
 class TFormPeer : public TControlPeer, public IFormPeer {
 public:
-  TFormPeer(IPeerHost& widgets, TCustomForm& form) : TControlPeer(widgets, form), FForm(form) {
-    Create(0, FormClassName, FormStyle(form), nullptr);
+  // owner: the window of the form that owns this one, if any.
+  TFormPeer(IPeerHost& widgets, TCustomForm& form, HWND owner) : TControlPeer(widgets, form), FForm(form) {
+    // An owned window stays above its owner and takes no taskbar button; a frameless window of its
+    // own (the splash) is a tool window, which takes none either.
+    const DWORD exStyle = !owner && form.BorderStyle() == TFormBorderStyle::None ? WS_EX_TOOLWINDOW : 0;
+    Create(exStyle, FormClassName, FormStyle(form), owner);
   }
 
   ~TFormPeer() override {
@@ -132,8 +136,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IPeer> MakeFormPeer(IPeerHost& widgets, TComponent& form, IControlPeer*) {
-  return std::make_unique<TFormPeer>(widgets, static_cast<TCustomForm&>(form));
+std::unique_ptr<IPeer> MakeFormPeer(IPeerHost& widgets, TComponent& form, IControlPeer* owner) {
+  auto* ownerPeer = dynamic_cast<TControlPeer*>(owner);
+  return std::make_unique<TFormPeer>(widgets, static_cast<TCustomForm&>(form), ownerPeer ? ownerPeer->Handle() : nullptr);
 }
 
 }  // namespace widgetset::win32

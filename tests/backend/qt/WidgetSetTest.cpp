@@ -233,6 +233,7 @@ TEST_F(QtWidgetSetTest, WindowFlagsFollowBorderStyleAndIcons) {
 
   const Qt::WindowFlags none = Native(MakeForm(TFormBorderStyle::None))->windowFlags();
   EXPECT_TRUE(none.testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(none & Qt::WindowType_Mask, Qt::SplashScreen);  // the splash: no taskbar entry
 
   TTestForm* sizeable = MakeForm(TFormBorderStyle::Sizeable);
   EXPECT_NE(Native(sizeable)->maximumSize(), QSize(300, 200));
@@ -825,6 +826,9 @@ TEST_F(QtWidgetSetTest, SystemInformationIsModalOverTheMainWindowUntilItCloses) 
     EXPECT_TRUE(previous.isNull()) << "the last one is gone: a fresh window each time";
     previous = info;
     EXPECT_EQ(info->size(), QSize(384, 392));
+    // Owned by the main window: kept above it by the window manager, without a taskbar entry.
+    EXPECT_EQ(info->windowType(), Qt::Dialog);
+    EXPECT_EQ(info->windowHandle()->transientParent(), Native(form)->windowHandle());
     EXPECT_FALSE(Native(form)->isEnabled()) << "the main window takes no input";
     EXPECT_EQ(info->findChild<QTabWidget*>()->count(), 3);
     info->close();

@@ -541,9 +541,11 @@ TEST_F(MainWindowTest, AnErrorBoxLeftOpenPastTheSplashStillLetsTheWindowAppear) 
   ASSERT_TRUE(brisko.Started());
   HWND box = WaitForMessageBox(brisko);
   ASSERT_TRUE(box) << "no error box";
-  // The user reads it well past the splash's 1.2 s, then presses OK.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  EXPECT_FALSE(brisko.FindTopLevel(SplashTitle) && IsWindowVisible(brisko.FindTopLevel(SplashTitle)));
+  // The user reads it until the splash's 1.2 s are over, then presses OK.
+  EXPECT_TRUE(WaitFor([&] {
+    HWND splash = brisko.FindTopLevel(SplashTitle);
+    return splash && !IsWindowVisible(splash);
+  })) << "the splash does not end while the box is open";
   EXPECT_TRUE(PressOk(box));
   HWND main = WaitForVisibleMain(brisko);
   EXPECT_TRUE(main) << "no visible main window after the box";
