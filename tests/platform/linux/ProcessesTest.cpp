@@ -38,22 +38,17 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A child process, run as uid, that maps a file and reads every page of it, then waits to be ended.
-class TFileReader {
+// A child process, run as uid as a program that user started, that does its work and waits to be ended.
+class TChild {
 public:
-  explicit TFileReader(const std::string& path, uid_t uid = 0) {
+  TChild(uid_t uid, const std::function<void()>& work) {
     int ready[2];
     if (pipe(ready) != 0) return;
     FPid = fork();
     if (FPid == 0) {
       if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) _exit(1);
-      // As a program the user started: changing the user made it undumpable, which only root may trace.
-      prctl(PR_SET_DUMPABLE, 1);
-      const int file = open(path.c_str(), O_RDONLY);
-      const void* map = mmap(nullptr, FileBytes, PROT_READ, MAP_SHARED, file, 0);
-      if (map == MAP_FAILED) _exit(1);
-      volatile unsigned sum = 0;
-      for (size_t at = 0; at < FileBytes; at += 4096) sum = sum + static_cast<const unsigned char*>(map)[at];
+      prctl(PR_SET_DUMPABLE, 1);  // changing the user made it undumpable, which only root may trace
+      work();
       (void)!write(ready[1], "r", 1);
       for (;;) pause();
     }
@@ -61,23 +56,36 @@ public:
     (void)!read(ready[0], &byte, 1);
     close(ready[0]);
     close(ready[1]);
-    FBefore = ResidentFileBytes();
   }
-  ~TFileReader() {
+  ~TChild() {
     kill(FPid, SIGKILL);
     waitpid(FPid, nullptr, 0);
   }
-  TFileReader(const TFileReader&) = delete;
-  TFileReader& operator=(const TFileReader&) = delete;
-
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
   pid_t Pid() const { return FPid; }
-  uint64_t ResidentFileBytes() const { return ProcFieldBytes(ReadText("/proc/" + std::to_string(FPid) + "/status"), "RssFile"); }
+
+private:
+  pid_t FPid = -1;
+};
+
+// A child that maps a file and reads every page of it.
+class TFileReader : public TChild {
+public:
+  explicit TFileReader(const std::string& path, uid_t uid = 0)
+      : TChild(uid, [&path] {
+          const void* map = mmap(nullptr, FileBytes, PROT_READ, MAP_SHARED, open(path.c_str(), O_RDONLY), 0);
+          if (map == MAP_FAILED) _exit(1);
+          volatile unsigned sum = 0;
+          for (size_t at = 0; at < FileBytes; at += 4096) sum = sum + static_cast<const unsigned char*>(map)[at];
+        }),
+        FBefore(ResidentFileBytes()) {}
+  uint64_t ResidentFileBytes() const { return ProcFieldBytes(ReadText("/proc/" + std::to_string(Pid()) + "/status"), "RssFile"); }
   bool Read() const { return FBefore > FileBytes * 9 / 10; }
   bool PagedOut() const { return ResidentFileBytes() < FBefore / 10; }
 
 private:
-  pid_t FPid = -1;
-  uint64_t FBefore = 0;
+  uint64_t FBefore;
 };
 
 class ProcessesTest : public ::testing::Test {
@@ -199,10 +207,10 @@ TEST_F(ProcessesTest, WithoutTheRightNothingIsReportedDoneAndARefusedRouteIsNotA
   fs::remove(asked);
 }
 
-// The user's own route, whether the helper's file carries the capabilities or pkexec started it for
-// the user's own programs: the user's program gives back the pages of the user's file, and neither
-// another user's program nor a root-owned file the user's program maps is touched.
-TEST_F(ProcessesTest, TheOwnRouteReachesTheUsersOwnProcessesAndKeepsTheKernelsFileRule) {
+// Each route reaches what its rule allows: the user's program gives back the pages of the user's
+// file; another user's program, and a root-owned file the user's program maps, only through the
+// administrator's route, which the automatic trim never asks for.
+TEST_F(ProcessesTest, EachRouteReachesWhatItsRuleAllows) {
   if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
   const fs::path folder = fs::temp_directory_path() / ("brisko-caps-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -214,15 +222,17 @@ TEST_F(ProcessesTest, TheOwnRouteReachesTheUsersOwnProcessesAndKeepsTheKernelsFi
   const bool fileCaps = caps && cap_set_file(copy.c_str(), caps) == 0;
   cap_free(caps);
 
+  // Started as root with the asking user named and the action's argument, as pkexec starts it.
+  const auto pkexec = [](const char* action) { return THelperCommand{"/usr/bin/env", "PKEXEC_UID=65534", BRISKO_HELPER, action}; };
   struct TRoute {
     const char* Name;
-    bool AsUser;  // the program runs as the user (else as root, as pkexec's caller)
+    bool AsUser, MayAsk, All;  // the program runs as the user; the user started the trim; every process
     std::vector<std::string> Direct;
     TElevatedHelpers Elevated;
   };
-  std::vector<TRoute> routes{{"pkexec own", false, {"/nonexistent/brisko-helper"},
-                              {{}, {"/usr/bin/env", "PKEXEC_UID=65534", BRISKO_HELPER, "own"}}}};
-  if (fileCaps) routes.push_back({"file capabilities", true, {copy.string()}, {}});
+  std::vector<TRoute> routes{{"automatic: pkexec own", false, false, false, {"/nonexistent"}, {pkexec("all"), pkexec("own")}},
+                             {"administrator", false, true, true, {"/nonexistent"}, {pkexec("all"), {}}}};
+  if (fileCaps) routes.push_back({"file capabilities", true, true, false, {copy.string()}, {}});
   for (const TRoute& route : routes) {
     SCOPED_TRACE(route.Name);
     const TFileReader own(FUserFile, User), ownRoot(FFile, User), other(FOtherFile, OtherUser);
@@ -230,45 +240,20 @@ TEST_F(ProcessesTest, TheOwnRouteReachesTheUsersOwnProcessesAndKeepsTheKernelsFi
     EXPECT_EQ(InChild([&] {
                 if (route.AsUser && (setgroups(0, nullptr) != 0 || setgid(User) != 0 || setuid(User) != 0)) return 10;
                 TProcesses processes(route.Direct, route.Elevated);
-                processes.BeginTrim(true);
-                const TPrivilegeResult privilege = processes.EnablePrivilege("SeDebugPrivilege");
-                if (!privilege.Succeeded || privilege.Held) return 11;
+                processes.BeginTrim(route.MayAsk);
+                if (processes.EnablePrivilege("SeDebugPrivilege").Held != route.All || HelperUid() != User) return 11;
                 std::vector<uint32_t> ids;
-                if (!ReadProcessList(processes, ids) || std::find(ids.begin(), ids.end(), uint32_t(other.Pid())) != ids.end())
-                  return 12;
-                if (!Trim(processes, own.Pid()) || Trim(processes, other.Pid())) return 13;
-                Trim(processes, ownRoot.Pid());
+                const bool listed = ReadProcessList(processes, ids) && std::count(ids.begin(), ids.end(), uint32_t(other.Pid()));
+                if (listed != route.All) return 12;
+                for (const TFileReader* reader : {&own, &ownRoot, &other}) Trim(processes, reader->Pid());
                 return 0;
               }),
               0);
     EXPECT_TRUE(own.PagedOut());
-    EXPECT_FALSE(ownRoot.PagedOut());
-    EXPECT_FALSE(other.PagedOut());
+    EXPECT_EQ(ownRoot.PagedOut(), route.All);
+    EXPECT_EQ(other.PagedOut(), route.All);
   }
   fs::remove_all(folder);
-}
-
-TEST_F(ProcessesTest, TheAdministratorsRouteReachesEveryProcessAsTheUserWhoAsked) {
-  if (!RootWithTrimCapabilities()) GTEST_SKIP() << "needs root with the trimming capabilities";
-  const TFileReader own(FUserFile, User), ownRoot(FFile, User), other(FOtherFile, OtherUser);
-  // Started as root with the asking user named and the action's argument, as pkexec starts it.
-  const TElevatedHelpers routes{{"/usr/bin/env", "PKEXEC_UID=65534", BRISKO_HELPER, "all"}, {}};
-  EXPECT_EQ(InChild([&] {
-              TProcesses processes({"/nonexistent/brisko-helper"}, routes);
-              processes.BeginTrim(false);  // a trim that runs on its own never asks
-              if (processes.EnablePrivilege("SeDebugPrivilege").Held) return 10;
-              processes.EndTrim();
-              processes.BeginTrim(true);
-              if (!processes.EnablePrivilege("SeDebugPrivilege").Held) return 11;
-              if (HelperUid() != User) return 12;
-              for (const TFileReader* reader : {&own, &ownRoot, &other})
-                if (!Trim(processes, reader->Pid())) return 13;
-              return 0;
-            }),
-            0);
-  EXPECT_TRUE(own.PagedOut());
-  EXPECT_TRUE(ownRoot.PagedOut());
-  EXPECT_TRUE(other.PagedOut());
 }
 
 TEST(Helper, RefusesWhatItDidNotHandOut) {
@@ -307,24 +292,12 @@ TEST(Helper, TrimsAProcessOnceInTenSecondsAndAHugeMapOnlyWithinItsBudget) {
   EXPECT_EQ(ask(THelperOp::TrimProcess, self), 0u);  // again within 10 s: refused, not queued
 
   // 20,000 separate mappings of one page: about 2 MB of maps text, more than one process may cost.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  if (child == 0) {
+  const TChild huge(0, [] {
     const int file = open("/proc/self/exe", O_RDONLY);
     for (int i = 0; i < 20000; ++i)
       if (mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, file, 0) == MAP_FAILED) _exit(1);
-    (void)!write(ready[1], "r", 1);
-    for (;;) pause();
-  }
-  char byte = 0;
-  EXPECT_EQ(read(ready[0], &byte, 1), 1);
-  const uint32_t huge = ask(THelperOp::OpenProcess, static_cast<uint32_t>(child));
-  EXPECT_EQ(ask(THelperOp::TrimProcess, huge), 2u);  // trimmed in part
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  });
+  EXPECT_EQ(ask(THelperOp::TrimProcess, ask(THelperOp::OpenProcess, static_cast<uint32_t>(huge.Pid()))), 2u);  // in part
 }
 
 TEST(Helper, RefusesBlocksThatWouldCrossTheMemoryCgroupLimitLessItsReserve) {
