@@ -53,36 +53,31 @@ void DrawMeter(TImage* surface, int count, bool lit, TMeterKind kind, int value)
 
 namespace {
 
-const gfx::Bitmap& ChartGrid() {
-  static const gfx::Bitmap grid = [] {
-    gfx::Bitmap picture(273, 100);
-    gfx::Canvas canvas(picture);
-    canvas.Brush = {clBlack, gfx::TBrushStyle::Solid};
-    canvas.FillRect({0, 0, 273, 100});
-    canvas.Pen = {DarkGreen, 1};
-    for (int y = 0; y <= 84; y += 12) {
-      canvas.MoveTo(0, y);
-      canvas.LineTo(273, y);
-    }
-    for (int x = 0; x <= 348; x += 12) {
-      canvas.MoveTo(x, 0);
-      canvas.LineTo(x, 100);
-    }
-    return picture;
-  }();
-  return grid;
+// The fixed grid on black, drawn again at every tick: 31 lines cost less than keeping a copy of it.
+void DrawGrid(gfx::Canvas& canvas) {
+  canvas.Brush = {clBlack, gfx::TBrushStyle::Solid};
+  canvas.FillRect({0, 0, 273, 100});
+  canvas.Pen = {DarkGreen, 1};
+  for (int y = 0; y <= 84; y += 12) {
+    canvas.MoveTo(0, y);
+    canvas.LineTo(273, y);
+  }
+  for (int x = 0; x <= 348; x += 12) {
+    canvas.MoveTo(x, 0);
+    canvas.LineTo(x, 100);
+  }
 }
 
 }  // namespace
 
 void DrawChartGrid(TImage* surface) {
-  surface->Canvas().Draw(0, 0, ChartGrid());
+  DrawGrid(surface->Canvas());
   surface->Changed();
 }
 
 void UpdateChart(TImage* surface, int value, TSampleHistory& history) {
   gfx::Canvas& canvas = surface->Canvas();
-  canvas.Draw(0, 0, ChartGrid());
+  DrawGrid(canvas);
   history.Push(value);
   canvas.Pen = {clLime, 1};
   for (int i = 1; i < TSampleHistory::Slots; ++i) {

@@ -47,6 +47,11 @@ void TAboutForm::TimerTimer(TObject*) {
   if (IsLoadSwitch() && !hidden) std::fputs("brisko: the desktop has no notification area; the window shows despite /LOAD\n", stderr);
   if (!hidden && Application->MainForm()) Application->MainForm()->Show();
   Close();
+  // The artwork is shown once: the hidden splash keeps its window, not a quarter of a megabyte of it,
+  // and what start-up freed goes back to the system.
+  imgBack->Free();
+  imgBack = nullptr;
+  platform::Host().System->ReleaseFreedMemory();
 }
 
 void TAboutForm::btnCloseClick(TObject*) { Close(); }

@@ -58,6 +58,9 @@ public:
   virtual int GetThreadPriority() = 0;
   virtual void SetThreadPriority(int priority) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // Gives the memory the program has freed back to the system, once a burst of allocations (start-up)
+  // is over; where the system takes it back by itself, nothing.
+  virtual void ReleaseFreedMemory() = 0;
   virtual uint64_t TimeStampCounter() = 0;
 
   // Whether the identification flag (bit 21 of EFLAGS) can be toggled, that is CPUID exists.

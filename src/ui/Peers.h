@@ -86,7 +86,8 @@ public:
 class IPicturePeer : public virtual IControlPeer {
 public:
   // now: painted before this returns, for a picture that must show while a handler holds the loop;
-  // otherwise with the window's next paint, together with everything else that changed.
+  // otherwise with the window's next paint, together with everything else that changed. The picture
+  // is the control's own: it lives as long as the control and holds what is shown until the next call.
   virtual void SetPicture(const gfx::Bitmap& picture, bool now) = 0;
 };
 

@@ -49,6 +49,7 @@ public:
   int GetThreadPriority() override { return ThreadPriority; }
   void SetThreadPriority(int priority) override;
   void Sleep(uint32_t milliseconds) override;
+  void ReleaseFreedMemory() override { ++FreedMemoryReleases; }
   uint64_t TimeStampCounter() override;
   bool CpuIdSupported() override { return HasCpuId; }
   platform::TCpuIdRegs CpuId(uint32_t leaf) override;
@@ -68,6 +69,7 @@ public:
   // 1000 MB of physical memory with 300 MB free, unless a test says otherwise.
   platform::TMemoryStatus Memory{70, 1000ull << 20, 300ull << 20, 3000ull << 20, 1500ull << 20, 2047ull << 20, 1900ull << 20};
   int MemoryReads = 0;
+  int FreedMemoryReleases = 0;
   uint64_t FreePhys = 200ull << 20;
   std::vector<std::string> Args;
   std::string ExePath = "C:\\Brisko\\brisko.exe";

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <sys/utsname.h>
@@ -157,6 +158,9 @@ void TSystem::Sleep(uint32_t milliseconds) {
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
 }
+
+// glibc keeps freed memory for later allocations; malloc_trim hands the free pages back.
+void TSystem::ReleaseFreedMemory() { malloc_trim(0); }
 
 uint64_t TSystem::TimeStampCounter() { return __rdtsc(); }
 

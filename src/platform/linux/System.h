@@ -53,6 +53,7 @@ public:
   int GetThreadPriority() override { return FThreadPriority; }
   void SetThreadPriority(int priority) override;
   void Sleep(uint32_t milliseconds) override;
+  void ReleaseFreedMemory() override;
   uint64_t TimeStampCounter() override;
   bool CpuIdSupported() override;
   TCpuIdRegs CpuId(uint32_t leaf) override;

@@ -39,6 +39,8 @@ public:
   int GetThreadPriority() override;
   void SetThreadPriority(int priority) override;
   void Sleep(uint32_t milliseconds) override;
+  // The Windows heap decommits freed pages by itself.
+  void ReleaseFreedMemory() override {}
   uint64_t TimeStampCounter() override;
   bool CpuIdSupported() override;
   TCpuIdRegs CpuId(uint32_t leaf) override;

@@ -461,8 +461,13 @@ TEST_F(QtWidgetSetTest, PicturesShowTheFinishedBitmapUnscaled) {
   QCoreApplication::processEvents();
   Native(form->Hosted)->installEventFilter(&image);
   Native(progress)->installEventFilter(&gauge);
+  canvas.Brush.Color = clRed;
+  canvas.FillRect({0, 0, 1, 1});
   form->Hosted->Changed();
   EXPECT_EQ(image.Paints, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(image.Paints, 1);
+  form->Hosted->Changed();  // drawn again as it was: nothing to paint
   QCoreApplication::processEvents();
   EXPECT_EQ(image.Paints, 1);
   progress->SetProgress(100);
