@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cerrno>
@@ -140,6 +141,30 @@ std::string SetAside(const std::string& path, std::string& why) {
   }
   why = "there are " + std::to_string(MaxCopies) + " set-aside copies already";
   return {};
+}
+
+bool TProcFile::Read(std::string& text) {
+  constexpr size_t Limit = 4u << 20;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!FFd) FFd = TFd(open(FPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!FFd) break;
+    text.resize(std::max<size_t>(text.capacity(), 4096));
+    size_t length = 0;
+    ssize_t n;
+    while ((n = pread(FFd.Get(), text.data() + length, text.size() - length, off_t(length))) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || length + size_t(n) >= Limit) break;
+      length += size_t(n);
+      if (length == text.size()) text.resize(std::min(Limit, 2 * length));
+    }
+    if (n == 0) {
+      text.resize(length);
+      return true;
+    }
+    FFd = TFd();  // opened before /proc changed under it: once more, anew
+  }
+  text.clear();
+  return false;
 }
 
 bool MakeFolders(const std::string& path, unsigned mode, std::string& why) {

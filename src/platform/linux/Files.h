@@ -50,6 +50,20 @@ enum class TReadResult { Ok, Missing, TooLarge, Failed };
 // errno text, "it is not a regular file", or the limit). Missing is a file that does not exist.
 TReadResult ReadFile(const std::string& path, size_t limit, std::string& text, std::string& why);
 
+// A /proc file kept open and read again from its start: the kernel makes its text anew at every read
+// from the start, and each reading saves the open, the examination and the close.
+class TProcFile {
+public:
+  explicit TProcFile(std::string path) : FPath(std::move(path)) {}
+  // The file's whole text (at most 4 MiB) into text, whose capacity is reused; false, with text empty,
+  // when it cannot be read.
+  bool Read(std::string& text);
+
+private:
+  std::string FPath;
+  TFd FFd;
+};
+
 // Every missing folder of path is made with the given mode; true when path is a folder afterwards.
 bool MakeFolders(const std::string& path, unsigned mode, std::string& why);
 

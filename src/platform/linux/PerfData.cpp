@@ -95,10 +95,10 @@ long BuildProcessorPerfBlock(std::string_view procStat, long clockTicksPerSecond
 }
 
 long QueryProcessorPerfData(uint8_t* buffer, uint32_t size) {
-  // One buffer for every tick's reading; an unreadable file is no data.
+  // One open file and one buffer for every tick's reading; an unreadable file is no data.
+  static TProcFile file("/proc/stat");
   static std::string text;
-  std::string why;
-  if (ReadFile("/proc/stat", 4 << 20, text, why) != TReadResult::Ok) text.clear();
+  file.Read(text);
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   return BuildProcessorPerfBlock(text, sysconf(_SC_CLK_TCK), now.count(), buffer, size);
 }

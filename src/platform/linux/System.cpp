@@ -106,16 +106,15 @@ bool TSystem::GetVersion(TVersionInfo& info) {
   return true;
 }
 
-TMemoryStatus TSystem::GetMemoryStatus() {
-  return MemoryStatusFrom(MemInfo());
-}
+TMemoryStatus TSystem::GetMemoryStatus() { return MemoryStatusFrom(MemInfo(false)); }
 
-uint64_t TSystem::FreePhysicalMemory() { return ProcFieldBytes(MemInfo(), "MemFree"); }
+uint64_t TSystem::FreePhysicalMemory() { return ProcFieldBytes(MemInfo(true), "MemFree"); }
 
-const std::string& TSystem::MemInfo() {
+const std::string& TSystem::MemInfo(bool fresh) {
+  constexpr int64_t SharedMs = 100;
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-  if (now.count() != FMemInfoAt) {
-    ReadInto("/proc/meminfo", FMemInfo);
+  if (fresh || FMemInfoAt < 0 || now.count() - FMemInfoAt >= SharedMs) {
+    FMemInfoFile.Read(FMemInfo);
     FMemInfoAt = now.count();
   }
   return FMemInfo;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/System.h"
+#include "platform/linux/Files.h"
 
 namespace platform::linux {
 
@@ -22,8 +23,9 @@ namespace platform::linux {
 //   the "page file" is the swap: TotalPageFile = SwapTotal, AvailPageFile = SwapFree (0 without swap);
 //   MemoryLoad = 100 - AvailPhys * 100 / TotalPhys (0 when MemTotal is unknown).
 // - FreePhysicalMemory: MemFree. MemAvailable already counts the page cache a trim's page-out releases,
-//   so a trim's result shows in MemFree only. Reads of /proc/meminfo within the same millisecond
-//   (the two of one sampling tick) share one reading.
+//   so a trim's result shows in MemFree only. Memory statuses asked for within 100 ms (the two of
+//   one sampling tick) share one reading of /proc/meminfo, which stays open; FreePhysicalMemory
+//   (before and after a trim) always reads it anew.
 // - CommandLineArgs: the argv given to the constructor, without argv[0].
 // - ExecutablePath: the target of /proc/self/exe, without the " (deleted)" the kernel adds once the
 //   executable was replaced (upgraded) while it runs.
@@ -69,8 +71,10 @@ public:
 
 private:
   void ApplyNice();
-  const std::string& MemInfo();
+  // The text of /proc/meminfo: a reading younger than 100 ms unless fresh.
+  const std::string& MemInfo(bool fresh);
   std::vector<std::string> FArgs;
+  TProcFile FMemInfoFile{"/proc/meminfo"};
   std::string FMemInfo;
   int64_t FMemInfoAt = -1;  // steady-clock milliseconds of the reading in FMemInfo
   int FOriginalNice = 0;

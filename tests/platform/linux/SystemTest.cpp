@@ -1,6 +1,7 @@
 // The Linux kernel services: the /proc arithmetic against fixture text, then the real host (memory
 // status against /proc read independently, version, executable, arguments, priorities, sleep, TSC).
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/linux/Files.h"
 #include "platform/linux/ProcText.h"
 #include "platform/linux/System.h"
 
@@ -147,6 +149,22 @@ TEST(LinuxSystem, MemoryStatusMatchesTheKernelsFigures) {
   EXPECT_LE(s.MemoryLoad, 100u);
   EXPECT_LE(Distance(s.MemoryLoad, 100 - s.AvailPhys * 100 / s.TotalPhys), 1u);
 
+}
+
+TEST(LinuxSystem, AKeptProcFileIsReadWholeAndAnewEachTime) {
+  platform::linux::TProcFile maps("/proc/self/maps"), missing("/proc/no-such-file");
+  std::string kept = "earlier text", whole, why;
+  // More than the first 4 KiB buffer; a read again sees what changed meanwhile.
+  ASSERT_TRUE(maps.Read(kept));
+  ASSERT_EQ(platform::linux::ReadFile("/proc/self/maps", 1 << 20, whole, why), platform::linux::TReadResult::Ok);
+  EXPECT_EQ(kept, whole);
+  EXPECT_GT(kept.size(), 4096u);
+  void* more = mmap(nullptr, 1 << 20, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);  // a mapping of its own
+  ASSERT_TRUE(maps.Read(kept));
+  EXPECT_NE(kept, whole);
+  munmap(more, 1 << 20);
+  EXPECT_FALSE(missing.Read(kept));
+  EXPECT_TRUE(kept.empty());
 }
 
 TEST(LinuxProcText, AReplacedExecutableIsNamedWithoutTheKernelsMark) {
