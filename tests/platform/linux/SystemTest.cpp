@@ -1,7 +1,6 @@
 // The Linux kernel services: the /proc arithmetic against fixture text, then the real host (memory
 // status against /proc read independently, version, executable, arguments, priorities, sleep, TSC).
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -151,20 +150,19 @@ TEST(LinuxSystem, MemoryStatusMatchesTheKernelsFigures) {
 
 }
 
-TEST(LinuxSystem, AKeptProcFileIsReadWholeAndAnewEachTime) {
-  platform::linux::TProcFile maps("/proc/self/maps"), missing("/proc/no-such-file");
-  std::string kept = "earlier text", whole, why;
-  // More than the first 4 KiB buffer; a read again sees what changed meanwhile.
-  ASSERT_TRUE(maps.Read(kept));
-  ASSERT_EQ(platform::linux::ReadFile("/proc/self/maps", 1 << 20, whole, why), platform::linux::TReadResult::Ok);
-  EXPECT_EQ(kept, whole);
-  EXPECT_GT(kept.size(), 4096u);
-  void* more = mmap(nullptr, 1 << 20, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);  // a mapping of its own
-  ASSERT_TRUE(maps.Read(kept));
-  EXPECT_NE(kept, whole);
-  munmap(more, 1 << 20);
-  EXPECT_FALSE(missing.Read(kept));
-  EXPECT_TRUE(kept.empty());
+TEST(LinuxSystem, AKeptFileIsReadWholeAndAnewEachTime) {
+  const std::string path = testing::TempDir() + "brisko-kept-file";
+  std::ofstream(path) << std::string(10000, 'a');  // more than the first buffer
+  platform::linux::TProcFile file(path), missing("/proc/no-such-file");
+  std::string text = "earlier text";
+  ASSERT_TRUE(file.Read(text));
+  EXPECT_EQ(text, std::string(10000, 'a'));
+  std::ofstream(path) << std::string(5000, 'b');  // shorter: nothing of the earlier reading is left
+  ASSERT_TRUE(file.Read(text));
+  EXPECT_EQ(text, std::string(5000, 'b'));
+  EXPECT_FALSE(missing.Read(text));
+  EXPECT_TRUE(text.empty());
+  std::remove(path.c_str());
 }
 
 TEST(LinuxProcText, AReplacedExecutableIsNamedWithoutTheKernelsMark) {
