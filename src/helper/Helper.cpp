@@ -37,6 +37,8 @@ THelperReply THelper::Answer(const THelperRequest& request, std::vector<uint32_t
       return {CommitBlock(request.Argument), 0};
     case THelperOp::ReleaseBlock:
       return {ReleaseBlock(request.Argument) ? 1u : 0u, 0};
+    case THelperOp::DropFileCache:
+      return {DropFileCache() ? 1u : 0u, 0};
   }
   return {};
 }
@@ -89,6 +91,14 @@ uint32_t THelper::CommitBlock(uint32_t bytes) {
   const uint32_t handle = NextHandle();
   FBlocks.emplace(handle, block);
   return handle;
+}
+
+bool THelper::DropFileCache() {
+  if (FReach != TReach::All) return false;
+  const bool dropped = DropCleanPageCache();
+  // Root's user for the write cleared the effective capabilities on the way back.
+  RaiseTrimCapabilities();
+  return dropped;
 }
 
 bool THelper::ReleaseBlock(uint32_t handle) {

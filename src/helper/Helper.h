@@ -41,6 +41,8 @@ private:
   bool TrimAllowed(uint32_t pid);
   uint32_t CommitBlock(uint32_t bytes);
   bool ReleaseBlock(uint32_t handle);
+  // Only a helper reaching every process drops the page cache, which every user's programs share.
+  bool DropFileCache();
   uint32_t NextHandle();
 
   platform::linux::TReach FReach;

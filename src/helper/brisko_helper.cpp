@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   const bool changesUser = getuid() == 0 && pkexecUid;
   // Narrowed first; the identity change is the only step that needs more than trimming does.
   if (!platform::linux::NarrowCapabilities(reach, changesUser)) return 1;
-  if (!platform::linux::BecomeInvokingUser(pkexecUid)) return 1;
+  if (!platform::linux::BecomeInvokingUser(pkexecUid, reach == TReach::All)) return 1;
   if (!platform::linux::LimitToTrimCapabilities(reach)) return 1;
   VolunteerForOomKiller();
   helper::THelper helper(reach, static_cast<uint32_t>(getuid()));

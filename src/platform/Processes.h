@@ -23,6 +23,21 @@ struct TPrivilegeResult {
 // helper itself, none of whose routes ran, so that only the program's own memory was trimmed.
 enum class TRightsAdvice { RunAsAdministrator, AdministratorAuthentication, PrivilegedHelper };
 
+// The memory a trim may empty, with their bits in the stored mask: the working sets of the processes,
+// the system's file cache, and the Windows memory lists.
+enum class TMemoryArea : uint32_t {
+  WorkingSets = 1,
+  FileCache = 2,
+  ModifiedList = 4,
+  StandbyList = 8,
+  LowPriorityStandbyList = 16,
+  CombinedPages = 32,
+  RegistryCache = 64,
+};
+// Whether the system offers an area to this program: an area of Windows alone, one the running
+// Windows is too old for, or one that needs more rights than the user has.
+enum class TAreaSupport { Offered, WindowsOnly, NeedsNewerSystem, NeedsRights };
+
 class IProcesses {
 public:
   virtual ~IProcesses() = default;
@@ -52,6 +67,13 @@ public:
   // where there is none).
   virtual TRightsAdvice RightsAdvice() const = 0;
   virtual std::string HelperPath() const = 0;
+
+  // The areas besides the working sets: whether the system offers one (without asking the user for
+  // anything), and emptying it, its privilege enabled before; false when the system refused.
+  virtual TAreaSupport AreaSupport(TMemoryArea area) = 0;
+  virtual bool EmptyArea(TMemoryArea area) = 0;
+  // Whether an opened process runs a program of one of these executable file names (no folders).
+  virtual bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) = 0;
 
   // VirtualAlloc(bytes, MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE) with every byte then written, so
   // that each page is backed by physical memory: a block, or 0 when the system cannot supply one (or

@@ -25,6 +25,18 @@ struct TDWordValue {
   uint32_t Value;
 };
 
+// A named value of any type, for writing several as one change.
+struct TNamedValue {
+  std::string Name;
+  TRegValue Value;
+};
+inline TNamedValue DWordValue(std::string name, uint32_t value) {
+  return {std::move(name), {TRegType::DWord, {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}}};
+}
+inline TNamedValue StringValue(std::string name, const std::string& text) {
+  return {std::move(name), {TRegType::String, std::vector<uint8_t>(text.begin(), text.end())}};
+}
+
 class IRegistryKey {
 public:
   virtual ~IRegistryKey() = default;  // closes the key
@@ -34,7 +46,12 @@ public:
   // Writes the values in their order, as one change where the store allows it. Answers how many were
   // stored before the first that could not be: all of them on success. A store written as one change
   // answers all or none.
-  virtual size_t WriteDWords(const std::vector<TDWordValue>& values) = 0;
+  virtual size_t WriteValues(const std::vector<TNamedValue>& values) = 0;
+  size_t WriteDWords(const std::vector<TDWordValue>& values) {
+    std::vector<TNamedValue> named;
+    for (const TDWordValue& v : values) named.push_back(DWordValue(v.Name, v.Value));
+    return WriteValues(named);
+  }
   virtual bool WriteString(const std::string& name, const std::string& value) = 0;
   // True also when the value was absent.
   virtual bool DeleteValue(const std::string& name) = 0;

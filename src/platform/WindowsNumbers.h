@@ -15,6 +15,19 @@ constexpr uintptr_t ScRestore = 0xF120;
 constexpr intptr_t SwParentClosing = 1;
 }  // namespace WindowMessage
 
+// A system-wide key was pressed: wParam the id it was registered with (RegisterHotKey).
+constexpr uint32_t WmHotKey = 0x0312;
+// RegisterHotKey's modifiers, the high word of a stored hotkey; its low word is a virtual-key code.
+namespace HotKeyModifier {
+constexpr uint32_t Alt = 1;
+constexpr uint32_t Ctrl = 2;
+constexpr uint32_t Shift = 4;
+constexpr uint32_t Win = 8;
+}  // namespace HotKeyModifier
+// Virtual-key codes of the keys a hotkey may end with besides letters and digits (their ASCII codes).
+constexpr uint32_t VkF1 = 0x70;
+constexpr uint32_t VkF24 = 0x87;
+
 // A hidden window's timer tick (its wParam carries the timer's id) and the first private message.
 constexpr uint32_t WmTimer = 0x0113;
 constexpr uint32_t WmUser = 0x0400;

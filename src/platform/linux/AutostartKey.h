@@ -27,7 +27,7 @@ public:
 
   bool ValueExists(const std::string& name) override;
   bool ReadValue(const std::string& name, TRegValue& value) override;
-  size_t WriteDWords(const std::vector<TDWordValue>&) override { return 0; }
+  size_t WriteValues(const std::vector<TNamedValue>&) override { return 0; }
   bool WriteString(const std::string& name, const std::string& value) override;
   bool DeleteValue(const std::string& name) override;
 

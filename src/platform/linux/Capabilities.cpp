@@ -75,7 +75,7 @@ bool NarrowCapabilities(TReach reach, bool changesUser) {
   return KeepOnly(keep, identity);
 }
 
-bool BecomeInvokingUser(const char* pkexecUid) {
+bool BecomeInvokingUser(const char* pkexecUid, bool keepSavedRoot) {
   if (getuid() != 0 || !pkexecUid) return true;
   uint64_t uid = 0;
   if (!ParseDecimal(pkexecUid, uid) || uid >= UINT32_MAX) return false;
@@ -86,7 +86,8 @@ bool BecomeInvokingUser(const char* pkexecUid) {
   if (getpwuid_r(static_cast<uid_t>(uid), &entry, strings.data(), strings.size(), &found) != 0 || !found) return false;
   const gid_t gid = found->pw_gid;
   return prctl(PR_SET_KEEPCAPS, 1) == 0 && setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 &&
-         setresuid(found->pw_uid, found->pw_uid, found->pw_uid) == 0 && prctl(PR_SET_KEEPCAPS, 0) == 0;
+         setresuid(found->pw_uid, found->pw_uid, keepSavedRoot ? 0 : found->pw_uid) == 0 &&
+         prctl(PR_SET_KEEPCAPS, 0) == 0;
 }
 
 bool LimitToTrimCapabilities(TReach reach) { return KeepOnly(TrimCapabilities(reach), {}); }

@@ -23,7 +23,9 @@ bool NarrowCapabilities(TReach reach, bool changesUser);
 // Run as root through pkexec, which names the user who asked in pkexecUid (PKEXEC_UID): becomes that
 // user and group, keeping the permitted capabilities, so that nothing but them is more than the user
 // has. True, changing nothing, when not run that way; false when it cannot become that user.
-bool BecomeInvokingUser(const char* pkexecUid);
+// keepSavedRoot keeps root as the saved user, for the one request only root may make (dropping the
+// page cache); it is for the reach of every process, whose tracing capability is root's power already.
+bool BecomeInvokingUser(const char* pkexecUid, bool keepSavedRoot);
 
 // Keeps of the permitted set only the reach's trimming capabilities, none effective or inheritable.
 bool LimitToTrimCapabilities(TReach reach);

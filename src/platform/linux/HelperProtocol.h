@@ -16,6 +16,8 @@ enum class THelperOp : uint32_t {
   CloseProcess,        // Argument a process handle
   CommitBlock,         // Argument the size, which must be HelperBlockSize; Result a block handle, or 0
   ReleaseBlock,        // Argument a block handle
+  DropFileCache,       // Result 1 when the clean page cache was dropped (a helper reaching every
+                       // process only), 0 refused
 };
 
 struct THelperRequest {

@@ -17,7 +17,7 @@ public:
 
   bool ValueExists(const std::string& name) override { return Find(name) != FValues.end(); }
   bool ReadValue(const std::string& name, TRegValue& value) override;
-  size_t WriteDWords(const std::vector<TDWordValue>&) override { return 0; }
+  size_t WriteValues(const std::vector<TNamedValue>&) override { return 0; }
   bool WriteString(const std::string&, const std::string&) override { return false; }
   bool DeleteValue(const std::string&) override { return false; }
 

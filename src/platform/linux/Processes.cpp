@@ -162,9 +162,29 @@ THelperReply TProcesses::Ask(THelperOp op, uint32_t argument, std::vector<uint32
 }
 
 TPrivilegeResult TProcesses::EnablePrivilege(const std::string& name) {
-  if (name != "SeDebugPrivilege") return {};
+  if (name != "SeDebugPrivilege" && name != "SeIncreaseQuotaPrivilege") return {};
   FReach = RaiseReach();
   return {FReach != TReach::None, FReach == TReach::All};
+}
+
+TAreaSupport TProcesses::AreaSupport(TMemoryArea area) {
+  switch (area) {
+    case TMemoryArea::WorkingSets:
+      return TAreaSupport::Offered;
+    case TMemoryArea::FileCache:
+      // Root's own helper, or an administrator asked when the trim runs.
+      return geteuid() == 0 || (!FElevated.All.empty() && !FAllRefused) ? TAreaSupport::Offered : TAreaSupport::NeedsRights;
+    default:
+      return TAreaSupport::WindowsOnly;
+  }
+}
+
+bool TProcesses::EmptyArea(TMemoryArea area) {
+  return area == TMemoryArea::FileCache && FReach == TReach::All && Ask(THelperOp::DropFileCache, 0).Result == 1;
+}
+
+bool TProcesses::HasProgramName(uintptr_t, uint32_t pid, const std::vector<std::string>& names) {
+  return RunsProgramNamed(pid, names);
 }
 
 bool TProcesses::EnumProcesses(uint32_t* ids, uint32_t bytes, uint32_t& returned) {

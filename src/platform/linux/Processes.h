@@ -47,6 +47,10 @@ struct TElevatedHelpers {
 //   installed one's path).
 // - While the program waits for a helper's answer (an administrator typing a password), the waiting
 //   handler runs every 40 ms; a request made from it meanwhile is refused, never interleaved.
+// - Areas: the working sets, and the file cache (the clean page cache, dropped by a helper that
+//   reaches every process: root, or the administrator's route; "SeIncreaseQuotaPrivilege" raises the
+//   reach as "SeDebugPrivilege" does); the Windows memory lists are not Linux's.
+// - HasProgramName: the executable's file name, else the command name (RunsProgramNamed).
 // - CommitBlock / ReleaseBlock: 1 MiB blocks committed and held by the helper, refused when the
 //   system's reserve or a memory cgroup limit would be crossed; 0 without a helper.
 class TProcesses : public platform::IProcesses {
@@ -71,6 +75,9 @@ public:
   std::string HelperPath() const override;
   uintptr_t CommitBlock(uint32_t bytes) override;
   void ReleaseBlock(uintptr_t block) override;
+  TAreaSupport AreaSupport(TMemoryArea area) override;
+  bool EmptyArea(TMemoryArea area) override;
+  bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) override;
 
   void SetWhileWaiting(TWaitingHandler handler) { FWhileWaiting = std::move(handler); }
 

@@ -15,10 +15,6 @@ constexpr std::string_view CurrentUserRoot = "HKEY_CURRENT_USER";
 // A settings file beyond this is not one this program wrote; it is set aside rather than read into memory.
 constexpr size_t MaxSettingsFileSize = 16u << 20;
 
-std::vector<uint8_t> DWordBytes(uint32_t value) {
-  return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-}
-
 // Puts a value into a key of the content; false when it is there already, as it is.
 bool Put(TRegFileContent& content, const std::string& path, const std::string& name, TRegType type,
          std::vector<uint8_t> data) {
@@ -52,13 +48,13 @@ public:
     return true;
   }
 
-  size_t WriteDWords(const std::vector<TDWordValue>& values) override {
-    const bool allowed = FWritable && std::all_of(values.begin(), values.end(), [](const TDWordValue& v) {
+  size_t WriteValues(const std::vector<TNamedValue>& values) override {
+    const bool allowed = FWritable && std::all_of(values.begin(), values.end(), [](const TNamedValue& v) {
                            return IsWritableName(v.Name);
                          });
     const bool written = allowed && FOwner.Change([&](TRegFileContent& content) {
       bool changed = false;
-      for (const TDWordValue& v : values) changed = Put(content, FPath, v.Name, TRegType::DWord, DWordBytes(v.Value)) || changed;
+      for (const TNamedValue& v : values) changed = Put(content, FPath, v.Name, v.Value.Type, v.Value.Data) || changed;
       return changed;
     });
     return written ? values.size() : 0;

@@ -16,7 +16,7 @@ namespace platform::linux {
 // Key and value names compare ignoring case and keep their spelling; values keep their order. A key
 // exists when its section does or when it is the parent of one (as the parents of a created key exist
 // in Windows). Every change is made to what the file holds now; a change of several values
-// (WriteDWords) is one rewrite. A link in the file's place is followed, also when it dangles; a file
+// (WriteValues) is one rewrite. A link in the file's place is followed, also when it dangles; a file
 // the user made read-only is left alone (the change fails, which the caller reports). A file that
 // cannot be read, examined or set aside is reported once (Chinese text for the error box).
 class TSettingsStore {

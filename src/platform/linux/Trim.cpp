@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/linux/Files.h"
 
@@ -196,6 +197,38 @@ bool ReclaimOwnCgroup() {
   const TFd file(open((target + "/memory.reclaim").c_str(), O_WRONLY | O_CLOEXEC));
   // EAGAIN: less than asked could be reclaimed, and that much was.
   return file && (write(file.Get(), amount.data(), amount.size()) > 0 || errno == EAGAIN);
+}
+
+bool RunsProgramNamed(uint32_t pid, const std::vector<std::string>& names) {
+  constexpr size_t CommandNameLength = 15;
+  const std::string folder = "/proc/" + std::to_string(pid);
+  std::string path(4096, '\0');
+  const ssize_t length = readlink((folder + "/exe").c_str(), path.data(), path.size());
+  if (length > 0 && static_cast<size_t>(length) < path.size()) {
+    path.resize(static_cast<size_t>(length));
+    // A program replaced on disk while it runs.
+    if (path.ends_with(" (deleted)")) path.resize(path.size() - 10);
+    const std::string file = path.substr(path.rfind('/') + 1);
+    return std::find(names.begin(), names.end(), file) != names.end();
+  }
+  std::string command = ReadProc(folder + "/comm");
+  if (command.ends_with('\n')) command.pop_back();
+  return !command.empty() && std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return name.substr(0, CommandNameLength) == command;
+  });
+}
+
+bool DropCleanPageCache() {
+  const uid_t self = geteuid();
+  if (self != 0 && seteuid(0) != 0) return false;
+  bool dropped = false;
+  {
+    const TFd file(open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC));
+    dropped = file && write(file.Get(), "1", 1) == 1;
+  }
+  // Never go on as root: a process that cannot become its user again ends here.
+  if (self != 0 && seteuid(self) != 0) std::abort();
+  return dropped;
 }
 
 TMemoryRoom ReadMemoryRoom() {

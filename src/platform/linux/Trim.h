@@ -79,6 +79,15 @@ bool SwapConfigured();
 // everything it can. False when there is none (no cgroup v2 memory controller, kernels before 5.19).
 bool ReclaimOwnCgroup();
 
+// Whether the process runs a program of one of these file names: the last part of its executable's
+// path where that can be read (the user's own processes), else its command name, which the kernel
+// cuts to 15 bytes (and the program may change). Names are compared exactly, as Linux does.
+bool RunsProgramNamed(uint32_t pid, const std::vector<std::string>& names);
+
+// Drops the clean page cache (drop_caches 1; dirty pages stay). Only root may write it: a caller whose
+// saved user is root is root for this one write and then itself again (or ends the process).
+bool DropCleanPageCache();
+
 // The memory cgroups above the calling process that have a limit: the limit and the whole present
 // charge, page cache included (it counts towards the limit and makes the cgroup's peak), from cgroup
 // v2 (memory.max, memory.current) or the v1 memory controller (memory.limit_in_bytes,

@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <vector>
 
 #include "platform/win32/DynamicLibrary.h"
 #include "platform/win32/Utf16.h"
@@ -13,8 +16,122 @@ namespace platform::win32 {
 namespace {
 
 using TEnumProcesses = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
+using TGetImageName = DWORD(WINAPI*)(HANDLE, wchar_t*, DWORD);
+using TSetFileCacheSize = BOOL(WINAPI*)(SIZE_T, SIZE_T, DWORD);
+using TNtSetSystemInformation = LONG(WINAPI*)(ULONG, void*, ULONG);
+using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+
+// The information classes and memory-list commands of NtSetSystemInformation.
+constexpr ULONG SystemMemoryListInformation = 80;
+constexpr ULONG SystemCombinePhysicalMemoryInformation = 130;
+constexpr ULONG SystemRegistryReconciliationInformation = 155;
+constexpr int MemoryFlushModifiedList = 3;
+constexpr int MemoryPurgeStandbyList = 4;
+constexpr int MemoryPurgeLowPriorityStandbyList = 5;
+
+struct TMemoryCombineInformation {
+  HANDLE Handle;
+  ULONG_PTR PagesCombined;
+  ULONG Flags;
+};
+
+// The running system's version as major * 100 + minor (601 for Windows 7), whatever the manifest says.
+unsigned SystemVersion() {
+  static const auto getVersion = SystemFunction<TRtlGetVersion>(L"ntdll.dll", "RtlGetVersion");
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!getVersion || getVersion(&version) != 0) return 0;
+  return version.dwMajorVersion * 100 + version.dwMinorVersion;
+}
+
+// Whether the program's token has the privilege, enabled or not.
+bool TokenHasPrivilege(const wchar_t* name) {
+  LUID wanted{};
+  HANDLE token = nullptr;
+  if (!LookupPrivilegeValueW(nullptr, name, &wanted) || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    return false;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenPrivileges, nullptr, 0, &size);
+  std::vector<uint8_t> buffer(size);
+  bool found = false;
+  if (size && GetTokenInformation(token, TokenPrivileges, buffer.data(), size, &size)) {
+    const auto* privileges = reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
+    for (DWORD k = 0; k < privileges->PrivilegeCount && !found; ++k) {
+      const LUID& luid = privileges->Privileges[k].Luid;
+      found = luid.LowPart == wanted.LowPart && luid.HighPart == wanted.HighPart;
+    }
+  }
+  CloseHandle(token);
+  return found;
+}
+
+bool SetSystemInformation(ULONG infoClass, void* data, ULONG size) {
+  static const auto setInformation = SystemFunction<TNtSetSystemInformation>(L"ntdll.dll", "NtSetSystemInformation");
+  return setInformation && setInformation(infoClass, data, size) >= 0;
+}
+
+bool PurgeMemoryList(int command) { return SetSystemInformation(SystemMemoryListInformation, &command, sizeof command); }
 
 }  // namespace
+
+TAreaSupport TProcesses::AreaSupport(TMemoryArea area) {
+  static const auto setFileCacheSize = SystemFunction<TSetFileCacheSize>(L"kernel32.dll", "SetSystemFileCacheSize");
+  const unsigned version = SystemVersion();
+  const wchar_t* privilege = L"SeProfileSingleProcessPrivilege";
+  switch (area) {
+    case TMemoryArea::WorkingSets:
+      return TAreaSupport::Offered;
+    case TMemoryArea::FileCache:
+      if (!setFileCacheSize) return TAreaSupport::NeedsNewerSystem;
+      privilege = L"SeIncreaseQuotaPrivilege";
+      break;
+    case TMemoryArea::CombinedPages:
+      if (version < 1000) return TAreaSupport::NeedsNewerSystem;
+      break;
+    case TMemoryArea::RegistryCache:
+      if (version < 603) return TAreaSupport::NeedsNewerSystem;
+      break;
+    default:
+      if (version < 600) return TAreaSupport::NeedsNewerSystem;
+      break;
+  }
+  return TokenHasPrivilege(privilege) ? TAreaSupport::Offered : TAreaSupport::NeedsRights;
+}
+
+bool TProcesses::EmptyArea(TMemoryArea area) {
+  switch (area) {
+    case TMemoryArea::FileCache: {
+      static const auto setFileCacheSize = SystemFunction<TSetFileCacheSize>(L"kernel32.dll", "SetSystemFileCacheSize");
+      return setFileCacheSize && setFileCacheSize(static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1), 0);
+    }
+    case TMemoryArea::ModifiedList:
+      return PurgeMemoryList(MemoryFlushModifiedList);
+    case TMemoryArea::StandbyList:
+      return PurgeMemoryList(MemoryPurgeStandbyList);
+    case TMemoryArea::LowPriorityStandbyList:
+      return PurgeMemoryList(MemoryPurgeLowPriorityStandbyList);
+    case TMemoryArea::CombinedPages: {
+      TMemoryCombineInformation combine{};
+      return SetSystemInformation(SystemCombinePhysicalMemoryInformation, &combine, sizeof combine);
+    }
+    case TMemoryArea::RegistryCache:
+      return SetSystemInformation(SystemRegistryReconciliationInformation, nullptr, 0);
+    case TMemoryArea::WorkingSets:
+      break;
+  }
+  return false;
+}
+
+bool TProcesses::HasProgramName(uintptr_t process, uint32_t, const std::vector<std::string>& names) {
+  static const auto imageName = SystemFunction<TGetImageName>(L"PSAPI.dll", "GetProcessImageFileNameW");
+  wchar_t path[MAX_PATH * 2]{};
+  if (!imageName || !imageName(reinterpret_cast<HANDLE>(process), path, static_cast<DWORD>(std::size(path)))) return false;
+  const wchar_t* slash = std::wcsrchr(path, L'\\');
+  const wchar_t* file = slash ? slash + 1 : path;
+  for (const std::string& name : names)
+    if (lstrcmpiW(file, Wide(name).c_str()) == 0) return true;
+  return false;
+}
 
 TPrivilegeResult TProcesses::EnablePrivilege(const std::string& name) {
   std::wstring wide;

@@ -13,6 +13,14 @@ namespace platform::win32 {
 //   CloseProcess → CloseHandle.
 // - CommitBlock → VirtualAlloc(MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE), then every byte written 0;
 //   ReleaseBlock → VirtualFree(MEM_RELEASE).
+// - AreaSupport: the system's version (RtlGetVersion) against each area's first one, then whether the
+//   token has the area's privilege at all (GetTokenInformation(TokenPrivileges)); EmptyArea → the file
+//   cache: SetSystemFileCacheSize(-1, -1, 0) (kernel32, looked up); the memory lists, combined pages
+//   and registry cache: NtSetSystemInformation with SystemMemoryListInformation (80: flush modified,
+//   purge standby, purge low-priority standby), SystemCombinePhysicalMemoryInformation (130) and
+//   SystemRegistryReconciliationInformation (155).
+// - HasProgramName → GetProcessImageFileNameW (PSAPI.dll) on the handle already open, the last part of
+//   the path compared without regard to case (lstrcmpiW).
 // - ReclaimWithinRights does nothing (Windows has no such thing for an ordinary user); the advice for
 //   missing rights is to run the program as administrator. Begin and end of a trim hold nothing.
 class TProcesses : public platform::IProcesses {
@@ -29,6 +37,9 @@ public:
   std::string HelperPath() const override { return {}; }
   uintptr_t CommitBlock(uint32_t bytes) override;
   void ReleaseBlock(uintptr_t block) override;
+  TAreaSupport AreaSupport(TMemoryArea area) override;
+  bool EmptyArea(TMemoryArea area) override;
+  bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) override;
 };
 
 }  // namespace platform::win32

@@ -74,24 +74,13 @@ public:
     return false;
   }
 
-  size_t WriteDWords(const std::vector<TDWordValue>& values) override {
-    for (size_t k = 0; k < values.size(); ++k) {
-      std::wstring wide;
-      const DWORD data = values[k].Value;
-      if (!ToUtf16(values[k].Name, wide) ||
-          RegSetValueExW(FKey, wide.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) != ERROR_SUCCESS)
-        return k;
-    }
+  size_t WriteValues(const std::vector<TNamedValue>& values) override {
+    for (size_t k = 0; k < values.size(); ++k)
+      if (!Write(values[k])) return k;
     return values.size();
   }
 
-  bool WriteString(const std::string& name, const std::string& value) override {
-    std::wstring wideName, wideValue;
-    if (!ToUtf16(name, wideName) || !ToUtf16(value, wideValue)) return false;
-    const auto bytes = static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(FKey, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()), bytes) ==
-           ERROR_SUCCESS;
-  }
+  bool WriteString(const std::string& name, const std::string& value) override { return Write(StringValue(name, value)); }
 
   bool DeleteValue(const std::string& name) override {
     std::wstring wide;
@@ -101,6 +90,19 @@ public:
   }
 
 private:
+  // Strings are stored as UTF-16 with their terminator, every other type as its bytes.
+  bool Write(const TNamedValue& value) {
+    std::wstring name, text;
+    if (!ToUtf16(value.Name, name)) return false;
+    const std::vector<uint8_t>& data = value.Value.Data;
+    if (value.Value.Type != TRegType::String)
+      return RegSetValueExW(FKey, name.c_str(), 0, static_cast<DWORD>(value.Value.Type), data.data(),
+                            static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    if (!ToUtf16(std::string(data.begin(), data.end()), text)) return false;
+    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(FKey, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
+  }
+
   HKEY FKey;
 };
 
