@@ -161,7 +161,7 @@ void TShellTrayIcon::SetWantEnterExitEvents(bool value) {
 
 // The desktop -----------------------------------------------------------------------------------
 
-bool TShellTrayIcon::CallDesktop(TNotifyIconOp op) {
+bool TShellTrayIcon::CallDesktop(TNotifyIconOp op, const std::string& balloonTitle, const std::string& balloon) {
   TNotifyIconData data;
   data.Window = Shared->TrayWindow.get();
   data.Id = TrayId();
@@ -169,7 +169,13 @@ bool TShellTrayIcon::CallDesktop(TNotifyIconOp op) {
   data.Icon = FIcon.ImageFor(16);
   // Cut whole characters: the tip is UTF-8, and half a character would show as garbage.
   if (!FHint.empty() && FShowHint) data.Tip = CutUtf8(FHint, TrayTipLimit);
+  data.BalloonTitle = CutUtf8(balloonTitle, TrayBalloonTitleLimit);
+  data.Balloon = CutUtf8(balloon, TrayBalloonLimit);
   return Application->WidgetSet().NotifyIcon(op, data);
+}
+
+bool TShellTrayIcon::ShowBalloonHint(const std::string& title, const std::string& text) {
+  return FIconVisible && !text.empty() && CallDesktop(TNotifyIconOp::Modify, title, text);
 }
 
 bool TShellTrayIcon::AddTrayIcon() {

@@ -36,6 +36,9 @@ private:
 
 // The longest tooltip, in bytes.
 constexpr size_t TrayTipLimit = 127;
+// The longest balloon title and text, in bytes (the system's limits are 63 and 255 characters).
+constexpr size_t TrayBalloonTitleLimit = 63;
+constexpr size_t TrayBalloonLimit = 255;
 
 class TShellTrayIcon : public TComponent {
 public:
@@ -68,6 +71,10 @@ public:
   void SetWantEnterExitEvents(bool value);
   bool MinimizeToTray() const { return FMinimizeToTray; }
   void SetMinimizeToTray(bool value) { FMinimizeToTray = value; }
+
+  // Shows a balloon (a notification) from the icon; false when the icon is not shown or the desktop
+  // refused. The balloon's texts are cut like the tooltip.
+  bool ShowBalloonHint(const std::string& title, const std::string& text);
 
   TNotifyEvent OnClick, OnDblClick;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -103,7 +110,7 @@ protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  bool CallDesktop(TNotifyIconOp op);
+  bool CallDesktop(TNotifyIconOp op, const std::string& balloonTitle = {}, const std::string& balloon = {});
   // The index the cycle step after the current one selects.
   int NextIndex() const;
   void ShowPopupAtCursor();

@@ -68,6 +68,33 @@ void TTrackBar::UserMovedTo(int position) {
   Application->Dispatch([this, position] { ApplyPosition(position); });
 }
 
+THotKey::THotKey(TComponent* owner) : TControl(owner) {
+  SetColor(clWindow);
+  SetTabStop(true);
+}
+
+void THotKey::SetHotKey(uint32_t value) {
+  if (value == FHotKey) return;
+  FHotKey = value;
+  if (auto* peer = PeerAs<IHotKeyPeer>()) peer->SetHotKey(value);
+}
+
+void THotKey::UserChanged(uint32_t hotkey) {
+  ControlHost->Dispatch([this, hotkey] {
+    FHotKey = hotkey;
+    if (OnChange) OnChange(this);
+  });
+}
+
+std::unique_ptr<IControlPeer> THotKey::MakePeer(TCustomWidgetSet& widgets, IControlPeer* parent) {
+  return widgets.Create<IHotKeyPeer>(*this, parent);
+}
+
+void THotKey::ReplayProperties() {
+  TControl::ReplayProperties();
+  PeerAs<IHotKeyPeer>()->SetHotKey(FHotKey);
+}
+
 std::unique_ptr<IControlPeer> TTrackBar::MakePeer(TCustomWidgetSet& widgets, IControlPeer* parent) {
   return widgets.Create<ITrackBarPeer>(*this, parent);
 }

@@ -1,5 +1,6 @@
 // Status bar with panels, the slider, and tabbed pages.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "ui/Controls.h"
@@ -50,6 +51,25 @@ private:
   int FMax = 10;
   int FPosition = 0;
   int FFrequency = 1;
+};
+
+// A hotkey field: the user presses a key combination and the field shows it. The value is a
+// virtual-key code in the low word and HotKeyModifier bits in the high word; 0 for none.
+class THotKey : public TControl {
+public:
+  explicit THotKey(TComponent* owner);
+  uint32_t HotKey() const { return FHotKey; }
+  void SetHotKey(uint32_t value);
+  TNotifyEvent OnChange;
+  // Native input: the user pressed a combination (or cleared the field).
+  void UserChanged(uint32_t hotkey);
+
+protected:
+  std::unique_ptr<IControlPeer> MakePeer(TCustomWidgetSet& widgets, IControlPeer* parent) override;
+  void ReplayProperties() override;
+
+private:
+  uint32_t FHotKey = 0;
 };
 
 class TPageControl;

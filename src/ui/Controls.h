@@ -141,6 +141,8 @@ protected:
   template <class P>
   P* PeerAs() const { return dynamic_cast<P*>(FPeer.get()); }
   void AttachPeer(std::unique_ptr<IControlPeer> peer);
+  // Takes the text the user typed into the native control, which shows it already.
+  void StoreTypedCaption(const std::string& caption) { FCaption = caption; }
   // Pushes the effective enabled state to the peer (and, for containers, to their children's).
   virtual void EnabledChanged();
 

@@ -76,10 +76,17 @@ public:
 class IListBoxPeer : public virtual IControlPeer {
 public:
   virtual void AddItem(const std::string& item) = 0;
+  virtual void DeleteItem(int index) = 0;
   virtual void Clear() = 0;
+  virtual void SetItemIndex(int index) = 0;
   // Every row this many pixels high, whatever the font.
   virtual void SetItemHeight(int height) = 0;
   virtual void SetBorder(bool border) = 0;
+};
+
+class IHotKeyPeer : public virtual IControlPeer {
+public:
+  virtual void SetHotKey(uint32_t hotkey) = 0;
 };
 
 // Graphic controls and images: the peer shows the finished picture at the control's bounds.

@@ -1,6 +1,8 @@
 // The standard controls' own properties.
 #include "ui/StdCtrls.h"
 
+#include <algorithm>
+
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) { SetParentColor(true); }
 
@@ -42,6 +44,13 @@ void TEdit::SetReadOnly(bool value) {
 void TEdit::SetBorderStyle(TBorderStyle value) {
   FBorderStyle = value;
   if (auto* peer = PeerAs<IEditPeer>()) peer->SetBorder(value == TBorderStyle::Single);
+}
+
+void TEdit::UserEdited(const std::string& text) {
+  ControlHost->Dispatch([this, text] {
+    StoreTypedCaption(text);
+    if (OnChange) OnChange(this);
+  });
 }
 
 std::unique_ptr<IControlPeer> TEdit::MakePeer(TCustomWidgetSet& widgets, IControlPeer* parent) {
@@ -153,7 +162,31 @@ void TListBox::AddItem(const std::string& item) {
   if (auto* peer = PeerAs<IListBoxPeer>()) peer->AddItem(item);
 }
 
+void TListBox::DeleteItem(int index) {
+  if (index < 0 || index >= static_cast<int>(FItems.size())) return;
+  FItems.erase(FItems.begin() + index);
+  if (auto* peer = PeerAs<IListBoxPeer>()) peer->DeleteItem(index);
+  // The selection stays on the row that took the deleted one's place, or the new last row.
+  FItemIndex = -1;
+  SetItemIndex(std::min(index, static_cast<int>(FItems.size()) - 1));
+}
+
+void TListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(FItems.size())) index = -1;
+  if (index == FItemIndex) return;
+  FItemIndex = index;
+  if (auto* peer = PeerAs<IListBoxPeer>()) peer->SetItemIndex(index);
+}
+
+void TListBox::UserSelected(int index) {
+  ControlHost->Dispatch([this, index] {
+    SetItemIndex(index);
+    Click();
+  });
+}
+
 void TListBox::Clear() {
+  FItemIndex = -1;
   FItems.clear();
   if (auto* peer = PeerAs<IListBoxPeer>()) peer->Clear();
 }
@@ -180,4 +213,5 @@ void TListBox::ReplayProperties() {
   peer->SetItemHeight(FItemHeight);
   peer->Clear();
   for (const std::string& item : FItems) peer->AddItem(item);
+  peer->SetItemIndex(FItemIndex);
 }

@@ -33,6 +33,10 @@ public:
   void SetReadOnly(bool value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
+  // Raised when the user changed the text.
+  TNotifyEvent OnChange;
+  // Native input: the text as the user left it.
+  void UserEdited(const std::string& text);
 
 protected:
   std::unique_ptr<IControlPeer> MakePeer(TCustomWidgetSet& widgets, IControlPeer* parent) override;
@@ -106,13 +110,20 @@ private:
   int FItemIndex = -1;
 };
 
-// A list of text rows of one fixed height, the rows the program added in their order.
+// A list of text rows of one fixed height, the rows the program added in their order, one of which the
+// user may select.
 class TListBox : public TControl {
 public:
   explicit TListBox(TComponent* owner);
   const std::vector<std::string>& Items() const { return FItems; }
   void AddItem(const std::string& item);
+  void DeleteItem(int index);
   void Clear();
+  // The selected row; -1 for none.
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int index);
+  // Native input: the user selected a row (OnClick follows).
+  void UserSelected(int index);
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -124,6 +135,7 @@ protected:
 
 private:
   std::vector<std::string> FItems;
+  int FItemIndex = -1;
   int FItemHeight = 13;
   TBorderStyle FBorderStyle = TBorderStyle::Single;
 };

@@ -36,6 +36,9 @@ struct TNotifyIconData {
   uint32_t CallbackMessage = 0;
   const gfx::TIconImage* Icon = nullptr;  // 16 × 16; null shows an empty slot
   std::string Tip;                        // empty: no tooltip
+  // A modify with a text shows it as a balloon (a notification) from the icon, under its title.
+  std::string BalloonTitle;
+  std::string Balloon;
 };
 
 // The widget set: a factory of peers per kind, the message loop and the application-wide services.
@@ -79,6 +82,16 @@ public:
   virtual TPoint CursorPos() = 0;
   virtual unsigned KeyboardShiftState() = 0;
   virtual uint32_t DoubleClickTime() = 0;
+
+  // System-wide keys: while one is registered, pressing it sends WmHotKey with wParam id to the
+  // window, whichever program is in front. key is a virtual-key code, modifiers HotKeyModifier bits.
+  // False when another program holds the key or the desktop gives no such keys.
+  virtual bool RegisterHotKey(platform::IMessageWindow& window, int id, uint32_t modifiers, uint32_t key) = 0;
+  virtual void UnregisterHotKey(platform::IMessageWindow& window, int id) = 0;
+  // Why this desktop gives no system-wide keys; empty when it does.
+  virtual std::string HotKeysUnavailable() = 0;
+  // The process owning the active window; 0 when it cannot be told.
+  virtual uint32_t ForegroundProcessId() = 0;
 
 protected:
   using TFactory = std::function<std::unique_ptr<IPeer>(TComponent& component, IControlPeer* parent)>;

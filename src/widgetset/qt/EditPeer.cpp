@@ -18,6 +18,8 @@ public:
     edit->setContentsMargins(0, 0, 0, 0);
     // The text at the top, as a classic edit draws it, level with a label beside it.
     edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Only the user's edits: the program's own texts are set with the signals blocked.
+    QObject::connect(edit, &QLineEdit::textEdited, [&control](const QString& text) { control.UserEdited(text.toStdString()); });
   }
 
   void SetText(const std::string& text) override {

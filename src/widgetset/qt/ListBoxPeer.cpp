@@ -1,5 +1,6 @@
 // List boxes as QListWidgets whose rows all have the control's item height.
 #include <QListWidget>
+#include <QSignalBlocker>
 
 #include "ui/StdCtrls.h"
 #include "widgetset/qt/ControlPeer.h"
@@ -15,16 +16,33 @@ public:
     list->setUniformItemSizes(true);
     list->setSpacing(0);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(list, &QListWidget::currentRowChanged, [&control](int row) { control.UserSelected(row); });
   }
 
   void AddItem(const std::string& item) override {
     auto* list = As<QListWidget>();
     if (!list) return;
+    const QSignalBlocker blocker(list);
     auto* row = new QListWidgetItem(FromUtf8(item), list);
     row->setSizeHint(QSize(0, FItemHeight));
   }
+  void DeleteItem(int index) override {
+    auto* list = As<QListWidget>();
+    if (!list) return;
+    const QSignalBlocker blocker(list);
+    delete list->takeItem(index);
+  }
   void Clear() override {
-    if (auto* list = As<QListWidget>()) list->clear();
+    auto* list = As<QListWidget>();
+    if (!list) return;
+    const QSignalBlocker blocker(list);
+    list->clear();
+  }
+  void SetItemIndex(int index) override {
+    auto* list = As<QListWidget>();
+    if (!list) return;
+    const QSignalBlocker blocker(list);
+    list->setCurrentRow(index);
   }
   void SetItemHeight(int height) override {
     FItemHeight = height;

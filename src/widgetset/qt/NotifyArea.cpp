@@ -12,6 +12,9 @@ namespace widgetset::qt {
 
 namespace {
 
+// How long a balloon stays, as Windows shows one at most.
+constexpr int BalloonMs = 10000;
+
 QIcon IconOf(const gfx::TIconImage* image) {
   if (!image || image->Empty()) return {};
   QImage picture(image->Color.Width(), image->Color.Height(), QImage::Format_ARGB32);
@@ -68,6 +71,9 @@ bool TNotifyArea::Call(TNotifyIconOp op, const TNotifyIconData& data) {
 void TNotifyArea::Apply(QSystemTrayIcon& icon, const TNotifyIconData& data) {
   icon.setIcon(IconOf(data.Icon));
   icon.setToolTip(FromUtf8(data.Tip));
+  // Qt sends it to the desktop's notification service where there is one, else shows a balloon.
+  if (!data.Balloon.empty())
+    icon.showMessage(FromUtf8(data.BalloonTitle), FromUtf8(data.Balloon), QSystemTrayIcon::Information, BalloonMs);
 }
 
 int PopupMenu(const std::vector<TMenuEntry>& entries, TPoint at) {

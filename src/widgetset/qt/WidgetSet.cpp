@@ -34,6 +34,7 @@ std::unique_ptr<IPeer> MakeListBoxPeer(TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakeTrackBarPeer(TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakeStatusBarPeer(TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakePicturePeer(TComponent&, IControlPeer*);
+std::unique_ptr<IPeer> MakeHotKeyPeer(TComponent&, IControlPeer*);
 
 namespace {
 
@@ -155,6 +156,7 @@ TWidgetSet::TWidgetSet(int& argc, char** argv) {
   Register<ITrackBarPeer>(MakeTrackBarPeer);
   Register<IStatusBarPeer>(MakeStatusBarPeer);
   Register<IPicturePeer>(MakePicturePeer);
+  Register<IHotKeyPeer>(MakeHotKeyPeer);
   // The focus moves natively (clicks, the window manager); the window keeps track of its control.
   FFocusConnection = QObject::connect(qApp, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
     if (TControl* control = ControlOf(now)) control->UserFocused();

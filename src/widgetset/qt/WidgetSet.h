@@ -8,6 +8,7 @@
 
 #include "widgetset/qt/FontRaster.h"
 #include "widgetset/qt/NotifyArea.h"
+#include "widgetset/qt/X11Desktop.h"
 #include "ui/WidgetSet.h"
 
 class QApplication;
@@ -42,6 +43,13 @@ public:
   TPoint CursorPos() override;
   unsigned KeyboardShiftState() override;
   uint32_t DoubleClickTime() override;
+  // Grabs on the X11 root window; none off X11.
+  bool RegisterHotKey(platform::IMessageWindow& window, int id, uint32_t modifiers, uint32_t key) override {
+    return FHotKeys.Register(window, id, modifiers, key);
+  }
+  void UnregisterHotKey(platform::IMessageWindow& window, int id) override { FHotKeys.Unregister(window, id); }
+  std::string HotKeysUnavailable() override { return TX11HotKeys::Unavailable(); }
+  uint32_t ForegroundProcessId() override { return ActiveWindowProcess(); }
 
   // The box MessageBox shows, not yet shown; and the answer a finished box gives.
   static std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, const std::string& caption,
@@ -55,6 +63,7 @@ private:
   TFontRaster FFonts;
   bool FWaitCursor = false;
   TNotifyArea FNotifyArea;
+  TX11HotKeys FHotKeys;
   QMetaObject::Connection FFocusConnection;
 };
 

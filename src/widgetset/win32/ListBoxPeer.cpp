@@ -12,14 +12,20 @@ using platform::win32::Wide;
 
 class TListBoxPeer : public TControlPeer, public IListBoxPeer {
 public:
-  TListBoxPeer(IPeerHost& widgets, TListBox& control, HWND parent) : TControlPeer(widgets, control) {
+  TListBoxPeer(IPeerHost& widgets, TListBox& control, HWND parent) : TControlPeer(widgets, control), FListBox(control) {
     Create(0, L"LISTBOX", WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, parent);
   }
 
   void AddItem(const std::string& item) override {
     SendMessageW(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
   }
+  void DeleteItem(int index) override { SendMessageW(FHandle, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
   void Clear() override { SendMessageW(FHandle, LB_RESETCONTENT, 0, 0); }
+  // LB_SETCURSEL sends no notification: only the user's selections come back.
+  void SetItemIndex(int index) override { SendMessageW(FHandle, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  void Notified(WORD code) override {
+    if (code == LBN_SELCHANGE) FListBox.UserSelected(static_cast<int>(SendMessageW(FHandle, LB_GETCURSEL, 0, 0)));
+  }
   void SetItemHeight(int height) override {
     FItemHeight = height;
     SendMessageW(FHandle, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
@@ -31,6 +37,7 @@ public:
   }
 
 private:
+  TListBox& FListBox;
   int FItemHeight = 13;
 };
 

@@ -16,7 +16,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  } else if (msg == WM_TIMER || msg >= WM_USER) {
+  } else if (msg == WM_TIMER || msg == WM_HOTKEY || msg >= WM_USER) {
     if (auto* self = reinterpret_cast<TMessageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
       self->Deliver(msg, wParam, lParam);
       return 0;

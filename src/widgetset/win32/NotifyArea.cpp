@@ -26,6 +26,14 @@ bool TNotifyArea::Call(TNotifyIconOp op, const TNotifyIconData& data) {
   record.hIcon = data.Icon ? MakeIcon(*data.Icon, GetSystemMetrics(SM_CXSMICON)) : nullptr;
   const std::wstring tip = platform::win32::Wide(data.Tip).substr(0, std::size(record.szTip) - 1);
   std::copy(tip.begin(), tip.end(), record.szTip);
+  if (!data.Balloon.empty()) {
+    record.uFlags |= NIF_INFO;
+    record.dwInfoFlags = NIIF_INFO;
+    const std::wstring title = platform::win32::Wide(data.BalloonTitle).substr(0, std::size(record.szInfoTitle) - 1);
+    const std::wstring text = platform::win32::Wide(data.Balloon).substr(0, std::size(record.szInfo) - 1);
+    std::copy(title.begin(), title.end(), record.szInfoTitle);
+    std::copy(text.begin(), text.end(), record.szInfo);
+  }
   const DWORD message = op == TNotifyIconOp::Add ? NIM_ADD : op == TNotifyIconOp::Modify ? NIM_MODIFY : NIM_DELETE;
   const bool done = Shell_NotifyIconW(message, &record) != FALSE;
   // The shell keeps its own copy of the image: the previous handle of this icon can go.

@@ -23,6 +23,7 @@ std::unique_ptr<IPeer> MakeListBoxPeer(IPeerHost&, TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakeTrackBarPeer(IPeerHost&, TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakeStatusBarPeer(IPeerHost&, TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakePicturePeer(IPeerHost&, TComponent&, IControlPeer*);
+std::unique_ptr<IPeer> MakeHotKeyPeer(IPeerHost&, TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakePageControlPeer(IPeerHost&, TComponent&, IControlPeer*);
 std::unique_ptr<IPeer> MakeTabSheetPeer(IPeerHost&, TComponent&, IControlPeer*);
 
@@ -67,6 +68,7 @@ TWidgetSet::TWidgetSet(HINSTANCE instance)
   Add<ITrackBarPeer>(MakeTrackBarPeer);
   Add<IStatusBarPeer>(MakeStatusBarPeer);
   Add<IPicturePeer>(MakePicturePeer);
+  Add<IHotKeyPeer>(MakeHotKeyPeer);
   Add<IPageControlPeer>(MakePageControlPeer);
   Add<ITabSheetPeer>(MakeTabSheetPeer);
 }
@@ -166,5 +168,19 @@ unsigned TWidgetSet::KeyboardShiftState() {
 }
 
 uint32_t TWidgetSet::DoubleClickTime() { return GetDoubleClickTime(); }
+
+bool TWidgetSet::RegisterHotKey(platform::IMessageWindow& window, int id, uint32_t modifiers, uint32_t key) {
+  return ::RegisterHotKey(static_cast<TMessageWindow&>(window).Handle(), id, modifiers, key) != FALSE;
+}
+
+void TWidgetSet::UnregisterHotKey(platform::IMessageWindow& window, int id) {
+  ::UnregisterHotKey(static_cast<TMessageWindow&>(window).Handle(), id);
+}
+
+uint32_t TWidgetSet::ForegroundProcessId() {
+  DWORD process = 0;
+  if (HWND window = GetForegroundWindow()) GetWindowThreadProcessId(window, &process);
+  return process;
+}
 
 }  // namespace widgetset::win32

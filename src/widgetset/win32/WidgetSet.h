@@ -38,6 +38,11 @@ public:
   TPoint CursorPos() override;
   unsigned KeyboardShiftState() override;
   uint32_t DoubleClickTime() override;
+  // RegisterHotKey on the message window, which passes WM_HOTKEY on; GetForegroundWindow's process.
+  bool RegisterHotKey(platform::IMessageWindow& window, int id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotKey(platform::IMessageWindow& window, int id) override;
+  std::string HotKeysUnavailable() override { return {}; }
+  uint32_t ForegroundProcessId() override;
 
   // For the peers.
   HINSTANCE__* Instance() const override { return FInstance; }
