@@ -1,6 +1,7 @@
 // Trimming's steps and texts (see Trimming.h).
 #include "app/Trimming.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/SysUtils.h"
@@ -11,7 +12,7 @@ bool EnableProcessPrivilege(const std::string& name, bool* held) {
   return result.Succeeded;
 }
 
-bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between) {
+bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between, const TTrimExclusions& exclusions) {
   platform::IProcesses& processes = *platform::Host().Processes;
   EnableProcessPrivilege("SeDebugPrivilege", reachedOthers);
   std::vector<uint32_t> ids;
@@ -22,13 +23,71 @@ bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between) {
   const uint32_t access =
       platform::ProcessSetQuota | (limited ? platform::ProcessQueryLimitedInformation : platform::ProcessQueryInformation);
   for (const uint32_t id : ids) {
+    if (exclusions.Process != 0 && id == exclusions.Process) continue;
     const uintptr_t process = processes.OpenProcess(access, id);
     if (!process) continue;
-    processes.EmptyWorkingSet(process);
+    if (exclusions.Names.empty() || !processes.HasProgramName(process, id, exclusions.Names))
+      processes.EmptyWorkingSet(process);
     processes.CloseProcess(process);
     if (between && !between()) break;
   }
   return true;
+}
+
+const std::vector<TAreaInfo>& MemoryAreas() {
+  using platform::TMemoryArea;
+  static const std::vector<TAreaInfo> areas = {
+      {TMemoryArea::WorkingSets, "进程工作集", "SeDebugPrivilege", "Windows NT"},
+      {TMemoryArea::FileCache, "系统文件缓存", "SeIncreaseQuotaPrivilege", "Windows XP"},
+      {TMemoryArea::ModifiedList, "已修改页面列表", "SeProfileSingleProcessPrivilege", "Windows Vista"},
+      {TMemoryArea::StandbyList, "待机列表", "SeProfileSingleProcessPrivilege", "Windows Vista"},
+      {TMemoryArea::LowPriorityStandbyList, "低优先级待机列表", "SeProfileSingleProcessPrivilege", "Windows Vista"},
+      {TMemoryArea::CombinedPages, "合并相同页面", "SeProfileSingleProcessPrivilege", "Windows 10"},
+      {TMemoryArea::RegistryCache, "注册表缓存", "SeProfileSingleProcessPrivilege", "Windows 8.1"}};
+  return areas;
+}
+
+namespace {
+
+const TAreaInfo& AreaInfo(platform::TMemoryArea area) {
+  return *std::find_if(MemoryAreas().begin(), MemoryAreas().end(), [&](const TAreaInfo& a) { return a.Area == area; });
+}
+
+}  // namespace
+
+std::string AreaUnavailableText(platform::TMemoryArea area) {
+  switch (platform::Host().Processes->AreaSupport(area)) {
+    case platform::TAreaSupport::Offered:
+      return {};
+    case platform::TAreaSupport::WindowsOnly:
+      return "Linux 无此项";
+    case platform::TAreaSupport::NeedsNewerSystem:
+      return std::string("需要 ") + AreaInfo(area).NewerSystem + " 或更高版本";
+    case platform::TAreaSupport::NeedsRights:
+      break;
+  }
+  return "权限不足：需要管理员权限";
+}
+
+TQuickTrimResult TrimChosenMemory(uint32_t areas, const TTrimExclusions& exclusions, const TTrimPause& between) {
+  platform::IProcesses& processes = *platform::Host().Processes;
+  TQuickTrimResult result;
+  if ((areas & static_cast<uint32_t>(platform::TMemoryArea::WorkingSets)) && IsNtFamily()) {
+    result.Listed = TrimAllWorkingSets(&result.ReachedOthers, between, exclusions);
+    // Without the right to reach other programs, what the user's rights allow.
+    if (!result.ReachedOthers) result.Reclaimed = processes.ReclaimWithinRights();
+  }
+  for (const TAreaInfo& area : MemoryAreas()) {
+    if (area.Area == platform::TMemoryArea::WorkingSets || !(areas & static_cast<uint32_t>(area.Area))) continue;
+    const platform::TAreaSupport support = processes.AreaSupport(area.Area);
+    if (support == platform::TAreaSupport::WindowsOnly || support == platform::TAreaSupport::NeedsNewerSystem) continue;
+    // The system's call answers success without assigning a privilege the user lacks.
+    bool held = false;
+    EnableProcessPrivilege(area.Privilege, &held);
+    if (held) processes.EmptyArea(area.Area);
+    else result.AreasWithoutRights.push_back(area.Caption);
+  }
+  return result;
 }
 
 void EmptyClipboard() {
@@ -45,6 +104,13 @@ bool IsNtFamily() {
 
 std::string FreedText(uint64_t freeBefore, uint64_t freeAfter) {
   return "释放 " + std::to_string((freeAfter > freeBefore ? freeAfter - freeBefore : 0) >> 20) + "MB";
+}
+
+std::string FreedText(uint64_t freeBefore, uint64_t freeAfter, const TQuickTrimResult& result) {
+  std::string text = FreedText(freeBefore, freeAfter);
+  for (size_t k = 0; k < result.AreasWithoutRights.size(); ++k)
+    text += (k == 0 ? "，权限不足：" : "、") + result.AreasWithoutRights[k];
+  return text;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Host.h"
 
@@ -15,10 +16,44 @@ bool EnableProcessPrivilege(const std::string& name, bool* held = nullptr);
 // there (the program is closing).
 using TTrimPause = std::function<bool()>;
 
-// Asks every process that can be opened to give back its whole working set, in the order the system
-// lists them, the program itself included; false when the process list cannot be read. reachedOthers,
-// when given, tells whether the program had the right to trim other users' programs.
-bool TrimAllWorkingSets(bool* reachedOthers = nullptr, const TTrimPause& between = {});
+// What a trim leaves alone: the programs of these executable file names, and one process (the one
+// owning the active window; 0 for none).
+struct TTrimExclusions {
+  std::vector<std::string> Names;
+  uint32_t Process = 0;
+};
+
+// Asks every process that can be opened, and is not excluded, to give back its whole working set, in
+// the order the system lists them, the program itself included; false when the process list cannot
+// be read. reachedOthers, when given, tells whether the program had the right to trim other users'
+// programs.
+bool TrimAllWorkingSets(bool* reachedOthers = nullptr, const TTrimPause& between = {},
+                        const TTrimExclusions& exclusions = {});
+
+// The memory areas as the settings show them, in the order of their bits.
+struct TAreaInfo {
+  platform::TMemoryArea Area;
+  const char* Caption;
+  const char* Privilege;     // the privilege that emptying it needs
+  const char* NewerSystem;   // the oldest Windows that has it
+};
+const std::vector<TAreaInfo>& MemoryAreas();
+// Why an area cannot be chosen here, for its tooltip; empty when it can.
+std::string AreaUnavailableText(platform::TMemoryArea area);
+
+// What one quick trim did: the process list could not be read, the right to reach other users'
+// programs was missing (and the user's memory cgroup was asked instead), the areas whose privilege
+// the user does not hold.
+struct TQuickTrimResult {
+  bool Listed = true;
+  bool ReachedOthers = true;
+  bool Reclaimed = false;
+  std::vector<std::string> AreasWithoutRights;
+};
+// The quick trim after the clipboard: the working sets when chosen (on the NT family), the user's
+// memory cgroup where the right to reach other programs was missing, then every other chosen area the
+// system offers, each after enabling its privilege; an area whose privilege is not held is not asked.
+TQuickTrimResult TrimChosenMemory(uint32_t areas, const TTrimExclusions& exclusions, const TTrimPause& between = {});
 // Empties the clipboard; raises "Cannot open clipboard" when another program holds it.
 void EmptyClipboard();
 // Working sets can be emptied on the NT family only.
@@ -36,6 +71,8 @@ public:
 
 // "释放 NNNMB": the rise of the free physical memory between two readings, in whole megabytes.
 std::string FreedText(uint64_t freeBefore, uint64_t freeAfter);
+// The same, followed by the areas that lacked their privilege: "释放 12MB，权限不足：待机列表".
+std::string FreedText(uint64_t freeBefore, uint64_t freeAfter, const TQuickTrimResult& result);
 // What a trim without the right to reach other programs did and how to get the right: the window's
 // one-time explanation, and the command's one line. reclaimed: the user's memory cgroup was asked.
 std::string RightsAdviceText(const platform::IProcesses& processes, bool reclaimed);

@@ -10,6 +10,7 @@
 #include "app/Trimming.h"
 #include "app/defrag.h"
 #include "app/fMessageBox.h"
+#include "app/uAdvanced.h"
 #include "app/uInfo.h"
 #include "platform/Host.h"
 #include "platform/Resources.h"
@@ -75,6 +76,9 @@ void TfrmMain::BuildLayout() {
   timerAuto = new TTimer(this);
   timerAuto->SetName("timerAuto");
   timerAuto->SetInterval(100000);
+  timerInterval = new TTimer(this);
+  timerInterval->SetName("timerInterval");
+  timerInterval->SetEnabled(false);
   BuildTray();
 
   // The keyboard's order, which is not the order the controls were made in.
@@ -184,6 +188,7 @@ void TfrmMain::BuildTray() {
   N3 = item("N3", "-");
   m_ShowMain = item("m_ShowMain", "显示/隐藏主窗口(&M)");
   m_ShowMain->SetChecked(true);
+  m_Advanced = item("m_Advanced", "高级设置(&A)...");
   N2 = item("N2", "-");
   m_Exit = item("m_Exit", "退出(&X)");
 
@@ -225,11 +230,14 @@ void TfrmMain::BindHandlers() {
   N1->OnClick = [this](TObject* s) { btnQuickClick(s); };
   m_ShowMain->OnClick = [this](TObject* s) { m_ShowMainClick(s); };
   m_Exit->OnClick = [this](TObject* s) { m_ExitClick(s); };
+  m_Advanced->OnClick = [this](TObject* s) { m_AdvancedClick(s); };
+  timerInterval->OnTimer = [this](TObject* s) { timerIntervalTimer(s); };
   TextTrayIcon->OnClick = [this](TObject* s) { m_ShowMainClick(s); };
   TextTrayIcon->OnMinimizeToTray = [this](TObject* s) { textTrayIconMinimizeToTray(s); };
 }
 
 TfrmMain::~TfrmMain() {
+  if (FHotkey) Application->WidgetSet().UnregisterHotKey(*FHotkeyWindow, 1);
   // Windows made later (the information windows) read the main window through this.
   if (frmMain == this) frmMain = nullptr;
 }
@@ -251,6 +259,9 @@ void TfrmMain::FormCreate(TObject*) {
   } catch (const std::exception& error) {
     Application->HandleException(error);
   }
+  FHotkeyWindow = Application->WidgetSet().CreateMessageWindow(
+      [this](uint32_t msg, uintptr_t wParam, intptr_t lParam) { HotkeyWindowProc(msg, wParam, lParam); });
+  LoadAdvancedSettings();
   StatusBar->SetPanelText(0, "CPU频率: " + std::to_string(static_cast<long long>(std::ceil(MeasureCpuMhz()))) + "MHz");
 }
 
@@ -301,6 +312,14 @@ void TfrmMain::textTrayIconMinimizeToTray(TObject*) {
 
 void TfrmMain::m_ExitClick(TObject*) { Close(); }
 
+void TfrmMain::m_AdvancedClick(TObject*) {
+  auto* form = new TfrmAdvanced(this, FAdvanced, [this](uint32_t hotkey) { return TakeHotkey(hotkey); });
+  form->ShowModal();
+  form->Release();
+  // What is stored takes effect, also the hotkey after a cancelled window or a failed save.
+  LoadAdvancedSettings();
+}
+
 // Trimming ------------------------------------------------------------------------------------
 
 namespace {
@@ -342,7 +361,7 @@ void TfrmMain::QuickTrim(bool askedByUser) {
   if (FQuickTrimming) return;
   FQuickTrimming = true;
   const TFinally trimmed([this] { FQuickTrimming = false; });
-  bool reachedOthers = true, reclaimed = false;
+  TQuickTrimResult result;
   {
     const TTrimScope scope(askedByUser);
     const uint64_t freeBefore = platform::Host().System->FreePhysicalMemory();
@@ -355,18 +374,15 @@ void TfrmMain::QuickTrim(bool askedByUser) {
     GaugeProgress->Show();
     timerAuto->SetEnabled(false);
     if (chkClip->Checked()) EmptyClipboard();
-    if (IsNtFamily()) {
-      if (TrimAllWorkingSets(&reachedOthers, StayLive)) Application->ProcessMessages();
-      // Without the right to reach other programs, what the user's rights allow.
-      if (!reachedOthers) reclaimed = platform::Host().Processes->ReclaimWithinRights();
-    }
-    ShowTrimResult(freeBefore, !reachedOthers);
+    result = TrimChosenMemory(FAdvanced.Areas, TrimExclusions(), StayLive);
+    Application->ProcessMessages();
+    ShowTrimResult(freeBefore, result);
     GaugeProgress->SetProgress(GaugeProgress->MaxValue());
     LiveSleep(1000);
   }
-  if (!reachedOthers && askedByUser && !FRightsExplained && !Application->Terminated()) {
+  if (!result.ReachedOthers && askedByUser && !FRightsExplained && !Application->Terminated()) {
     FRightsExplained = true;
-    Application->MessageBox(RightsAdviceText(*platform::Host().Processes, reclaimed), Application->Title(),
+    Application->MessageBox(RightsAdviceText(*platform::Host().Processes, result.Reclaimed), Application->Title(),
                             MbOk | MbIconInformation);
   }
 }
@@ -400,7 +416,7 @@ void TfrmMain::btnDepthClick(TObject*) {
         GaugeProgress->AdvanceProgress(1);
       },
       [] { return !Application->Terminated(); });
-  ShowTrimResult(freeBefore, false);
+  ShowTrimResult(freeBefore, {});
 }
 
 void TfrmMain::timerAutoTimer(TObject*) {
@@ -412,8 +428,63 @@ void TfrmMain::timerAutoTimer(TObject*) {
   if (!chkCpu->Checked() || GetCpuUsagePercent() > trackCpu->Position()) QuickTrim(false);
 }
 
-void TfrmMain::ShowTrimResult(uint64_t freeBefore, bool rightsMissing) {
-  StatusBar->SetPanelText(1, rightsMissing ? "权限不足" : FreedText(freeBefore, platform::Host().System->FreePhysicalMemory()));
+void TfrmMain::timerIntervalTimer(TObject*) { QuickTrim(false); }
+
+void TfrmMain::ShowTrimResult(uint64_t freeBefore, const TQuickTrimResult& result) {
+  const std::string text =
+      result.ReachedOthers ? FreedText(freeBefore, platform::Host().System->FreePhysicalMemory(), result) : "权限不足";
+  StatusBar->SetPanelText(1, text);
+  if (FAdvanced.Notify) TextTrayIcon->ShowBalloonHint(Application->Title(), text);
+}
+
+TTrimExclusions TfrmMain::TrimExclusions() const {
+  return {FAdvanced.Exclude, FAdvanced.SkipForeground ? Application->WidgetSet().ForegroundProcessId() : 0};
+}
+
+// The advanced settings ------------------------------------------------------------------------
+
+void TfrmMain::LoadAdvancedSettings() {
+  const auto key = platform::Host().Registry->OpenKey(platform::TRootKey::CurrentUser, SettingsKey, platform::TRegAccess::Read);
+  FAdvanced = key ? ReadAdvancedSettings(*key) : TAdvancedSettings{};
+  ApplyAdvancedSettings();
+}
+
+void TfrmMain::ApplyAdvancedSettings() {
+  // A stored key another program took since is said, not dropped in silence.
+  if (!TakeHotkey(FAdvanced.Hotkey))
+    StatusBar->SetPanelText(1, "热键 " + HotkeyText(FAdvanced.Hotkey) + " 已被其他程序占用");
+  timerInterval->SetInterval(FAdvanced.Interval * 60000);
+  timerInterval->SetEnabled(FAdvanced.Interval != 0);
+  if (FAdvanced.TrayPercent) ShowTrayPercent(MemoryLoadPercent(platform::Host().System->GetMemoryStatus()));
+  else {
+    FTrayLoad = -1;
+    TextTrayIcon->SetText("");
+  }
+}
+
+bool TfrmMain::TakeHotkey(uint32_t hotkey) {
+  if (hotkey == FHotkey) return true;
+  TCustomWidgetSet& widgets = Application->WidgetSet();
+  const auto registerKey = [&](uint32_t key) { return widgets.RegisterHotKey(*FHotkeyWindow, 1, key >> 16, key & 0xFFFF); };
+  if (FHotkey) widgets.UnregisterHotKey(*FHotkeyWindow, 1);
+  if (hotkey == 0 || registerKey(hotkey)) {
+    FHotkey = hotkey;
+    return true;
+  }
+  if (FHotkey && !registerKey(FHotkey)) FHotkey = 0;
+  return false;
+}
+
+void TfrmMain::HotkeyWindowProc(uint32_t msg, uintptr_t, intptr_t) {
+  if (msg == WmHotKey) Application->Dispatch([this] { QuickTrim(true); });
+}
+
+void TfrmMain::ShowTrayPercent(int load) {
+  // The icon is drawn and handed to the desktop again only when the figure changes.
+  if (load == FTrayLoad) return;
+  FTrayLoad = load;
+  TextTrayIcon->SetFont({"Microsoft Sans Serif", 10, false, load >= 90 ? clRed : load >= 80 ? TColor(RGB(255, 128, 0)) : clGreen});
+  TextTrayIcon->SetText(std::to_string(load));
 }
 
 // Settings panel ------------------------------------------------------------------------------
@@ -562,6 +633,7 @@ void TfrmMain::timerShowTimer(TObject*) {
     DrawMeter(imgCpuShow, bars, true, TMeterKind::CpuMeter, cpu);
     imgCpuShow->Changed();
     const int mem = GetMemoryLoadPercent();
+    if (FAdvanced.TrayPercent) ShowTrayPercent(mem);
     DrawMeter(imgMemChart, 20, false, TMeterKind::MemoryMeter, mem);
     DrawMeter(imgMemChart, mem / 5, true, TMeterKind::MemoryMeter, mem);
     imgMemChart->Changed();

@@ -4,8 +4,10 @@
 #pragma once
 #include <string>
 
+#include "app/AdvancedSettings.h"
 #include "app/Charts.h"
 #include "app/Settings.h"
+#include "app/Trimming.h"
 #include "platform/Host.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -74,11 +76,13 @@ public:
   TButton* btnReturn;
   TTimer* timerShow;
   TTimer* timerAuto;
+  TTimer* timerInterval;
   TTextTrayIcon* TextTrayIcon;
   TPopupMenu* popTray;
   TMenuItem* N1;
   TMenuItem* N3;
   TMenuItem* m_ShowMain;
+  TMenuItem* m_Advanced;
   TMenuItem* N2;
   TMenuItem* m_Exit;
 
@@ -99,11 +103,13 @@ public:
   void m_ShowMainClick(TObject* sender);
   void textTrayIconMinimizeToTray(TObject* sender);
   void m_ExitClick(TObject* sender);
+  void m_AdvancedClick(TObject* sender);
 
   // Trimming.
   void btnQuickClick(TObject* sender);
   void btnDepthClick(TObject* sender);
   void timerAutoTimer(TObject* sender);
+  void timerIntervalTimer(TObject* sender);
 
   // Settings panel.
   void btnSetClick(TObject* sender);
@@ -125,13 +131,31 @@ public:
   TSettings PanelSettings() const;
   void ShowSettings(const TSettings& settings);
 
+  // The advanced settings in effect: read from the settings key, then applied (the hotkey, the
+  // interval, the figure in the notification icon).
+  const TAdvancedSettings& AdvancedSettings() const { return FAdvanced; }
+  void LoadAdvancedSettings();
+  // Makes a hotkey the quick trim's (0: none); false, keeping the one before, when it is taken.
+  bool TakeHotkey(uint32_t hotkey);
+
 private:
   // The quick trim; askedByUser: a button or menu item, not the automatic check.
   void QuickTrim(bool askedByUser);
-  // Status bar panel 1 after a trim: the physical memory it freed, or that rights were missing.
-  void ShowTrimResult(uint64_t freeBefore, bool rightsMissing);
+  // Status bar panel 1 after a trim: the physical memory it freed, or that rights were missing; the
+  // same in a notice when the settings ask for one.
+  void ShowTrimResult(uint64_t freeBefore, const TQuickTrimResult& result);
+  // What the quick trim leaves alone now.
+  TTrimExclusions TrimExclusions() const;
+  void ApplyAdvancedSettings();
+  // The memory load as the notification icon's figure, coloured from 80 % and 90 % on.
+  void ShowTrayPercent(int load);
+  void HotkeyWindowProc(uint32_t msg, uintptr_t wParam, intptr_t lParam);
   bool FRightsExplained = false;
   bool FQuickTrimming = false;
+  TAdvancedSettings FAdvanced;
+  std::unique_ptr<platform::IMessageWindow> FHotkeyWindow;
+  uint32_t FHotkey = 0;  // the one registered
+  int FTrayLoad = -1;    // the figure the icon shows; -1 none
 
   void BuildLayout();
   void BuildSettingsPanel();

@@ -21,12 +21,10 @@ public:
     value = it->second;
     return true;
   }
-  size_t WriteDWords(const std::vector<TDWordValue>& values) override {
+  size_t WriteValues(const std::vector<TNamedValue>& values) override {
     for (size_t k = 0; k < values.size(); ++k) {
       if (FRegistry.FailingWrites.count(values[k].Name)) return k;
-      TRegValue v{TRegType::DWord, std::vector<uint8_t>(4)};
-      std::memcpy(v.Data.data(), &values[k].Value, 4);
-      FKey.Values[values[k].Name] = v;
+      FKey.Values[values[k].Name] = values[k].Value;
     }
     return values.size();
   }
@@ -123,7 +121,18 @@ void TFakeSystem::SetMemoryMB(uint64_t totalPhys, uint64_t availPhys) {
 
 TPrivilegeResult TFakeProcesses::EnablePrivilege(const std::string& name) {
   Events.push_back("privilege " + name);
-  return {true, PrivilegeHeld};
+  return {true, PrivilegeHeld && !MissingPrivileges.contains(name)};
+}
+
+bool TFakeProcesses::EmptyArea(platform::TMemoryArea area) {
+  Events.push_back("area " + std::to_string(static_cast<uint32_t>(area)));
+  return true;
+}
+
+bool TFakeProcesses::HasProgramName(uintptr_t process, uint32_t, const std::vector<std::string>& names) {
+  for (const TProcess& p : Processes)
+    if (p.Pid == process) return std::find(names.begin(), names.end(), p.Name) != names.end();
+  return false;
 }
 
 bool TFakeProcesses::EnumProcesses(uint32_t* ids, uint32_t bytes, uint32_t& returned) {

@@ -105,6 +105,7 @@ public:
     uint32_t Pid;
     bool Openable = true;
     int Trims = 0;
+    std::string Name = "";
   };
 
   void BeginTrim(bool mayAsk) override {
@@ -125,18 +126,26 @@ public:
   std::string HelperPath() const override { return "/usr/libexec/brisko/brisko-helper"; }
   uintptr_t CommitBlock(uint32_t bytes) override;
   void ReleaseBlock(uintptr_t block) override;
+  platform::TAreaSupport AreaSupport(platform::TMemoryArea area) override {
+    const auto found = Support.find(area);
+    return found == Support.end() ? platform::TAreaSupport::Offered : found->second;
+  }
+  bool EmptyArea(platform::TMemoryArea area) override;
+  bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) override;
 
   // Test controls.
   std::vector<TProcess> Processes{{4}, {108}, {2000}};
   bool EnumFails = false;
   bool PrivilegeHeld = true;
+  std::set<std::string> MissingPrivileges;  // held by nobody, whatever PrivilegeHeld says
+  std::map<platform::TMemoryArea, platform::TAreaSupport> Support;  // Offered when absent
   bool Reclaimable = false;
   platform::TRightsAdvice Advice = platform::TRightsAdvice::RunAsAdministrator;
   int BlocksAvailable = 1 << 20;  // commits beyond these fail
   std::function<void()> OnEmptyWorkingSet;
   std::function<void()> OnCommit;
   // What happened.
-  std::vector<std::string> Events;         // "privilege", "open <pid>", "trim <pid>", "close <pid>"
+  std::vector<std::string> Events;  // "privilege <name>", "open <pid>", "trim <pid>", "close <pid>", "area <bit>"
   std::vector<uint32_t> EnumBufferBytes;   // the size of every buffer EnumProcesses was given
   uint32_t LastAccess = 0;
   std::set<uintptr_t> HeldBlocks;

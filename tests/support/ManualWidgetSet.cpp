@@ -142,3 +142,22 @@ void TManualWidgetSet::TrayMouse(uint32_t code) {
   for (const auto& [id, state] : TrayIcons) icons.push_back(state.Data);
   for (const TNotifyIconData& icon : icons) icon.Window->SendMessage(icon.CallbackMessage, icon.Id, code);
 }
+
+bool TManualWidgetSet::RegisterHotKey(platform::IMessageWindow& window, int id, uint32_t modifiers, uint32_t key) {
+  const uint32_t hotkey = modifiers << 16 | key;
+  if (!NoHotKeys.empty() || std::count(TakenHotKeys.begin(), TakenHotKeys.end(), hotkey) || HotKeys.contains(hotkey))
+    return false;
+  HotKeys[hotkey] = {&window, id};
+  return true;
+}
+
+void TManualWidgetSet::UnregisterHotKey(platform::IMessageWindow& window, int id) {
+  std::erase_if(HotKeys, [&](const auto& entry) { return entry.second.Window == &window && entry.second.Id == id; });
+}
+
+bool TManualWidgetSet::PressHotKey(uint32_t modifiers, uint32_t key) {
+  const auto found = HotKeys.find(modifiers << 16 | key);
+  if (found == HotKeys.end()) return false;
+  found->second.Window->PostMessage(WmHotKey, static_cast<uintptr_t>(found->second.Id), 0);
+  return true;
+}

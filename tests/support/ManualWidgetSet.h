@@ -37,6 +37,12 @@ public:
   TPoint CursorPos() override { return Cursor; }
   unsigned KeyboardShiftState() override { return Keys; }
   uint32_t DoubleClickTime() override { return DoubleClickMs; }
+  bool RegisterHotKey(platform::IMessageWindow& window, int id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotKey(platform::IMessageWindow& window, int id) override;
+  std::string HotKeysUnavailable() override { return NoHotKeys; }
+  uint32_t ForegroundProcessId() override { return ForegroundProcess; }
+  // Presses a registered system-wide key as the desktop would; false when none is registered.
+  bool PressHotKey(uint32_t modifiers, uint32_t key);
 
   // The desktop's side of a notification icon: sends its callback as the desktop would.
   void TrayMouse(uint32_t code);
@@ -79,6 +85,15 @@ public:
   TPoint Cursor{900, 750};
   unsigned Keys = 0;
   uint32_t DoubleClickMs = 500;
+  // System-wide keys: those registered (modifiers in the high word), those other programs hold.
+  struct THotKey {
+    platform::IMessageWindow* Window;
+    int Id;
+  };
+  std::map<uint32_t, THotKey> HotKeys;
+  std::vector<uint32_t> TakenHotKeys;
+  std::string NoHotKeys;
+  uint32_t ForegroundProcess = 0;
 
   class TWindow;
 
