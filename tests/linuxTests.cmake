@@ -4,6 +4,12 @@ brisko_test(linux_platform_tests SOURCES ${platform_sources} LIBS brisko_linux b
 target_compile_definitions(linux_platform_tests PRIVATE BRISKO_HELPER="$<TARGET_FILE:brisko-helper>")
 add_dependencies(linux_platform_tests brisko-helper)
 
+# As root, end to end: a program the settings leave alone keeps its pages through "brisko /TRIM".
+add_executable(brisko-map-reader programs/MapReader.cpp)
+brisko_warnings(brisko-map-reader)
+add_test(NAME linux_exclude_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/platform/linux/exclude-test $<TARGET_FILE:brisko> $<TARGET_FILE:brisko-map-reader>)
+set_tests_properties(linux_exclude_test PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
 file(GLOB qt_sources CONFIGURE_DEPENDS backend/qt/*.cpp)
 brisko_test(qt_backend_tests SOURCES ${qt_sources} LIBS brisko_qt brisko_linux ENV QT_QPA_PLATFORM=offscreen)
 
@@ -13,6 +19,9 @@ add_test(NAME linux_tray_test
 # On a real display libxkbcommon-x11 strndup()s counted, unterminated strings, which strict string
 # checks take for overflows: this test alone runs without them in the sanitizer build.
 set_tests_properties(linux_tray_test PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+add_test(NAME linux_hotkey_test
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-desktop ${CMAKE_CURRENT_SOURCE_DIR}/backend/desktop/hotkey-test $<TARGET_FILE:brisko>)
+set_tests_properties(linux_hotkey_test PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 
 # Every libFuzzer target replays its kept inputs (fuzz/corpus/NAME: the seeds and every input that
 # ever found a fault, and the files its source names as seeds) in this build and the sanitizer build.

@@ -75,7 +75,7 @@ void TfrmAdvanced::BuildOptions() {
   hkQuick = Add<THotKey>("hkQuick", this, 112, 282, 153, 20);
   chkTrayPercent = Add<TCheckBox>("chkTrayPercent", this, 16, 312, 385, 17, "在通知区域图标中显示内存使用率");
   chkNotify = Add<TCheckBox>("chkNotify", this, 16, 336, 385, 17, "每次整理后显示通知（释放的内存）");
-  chkInterval = Add<TCheckBox>("chkInterval", this, 16, 360, 113, 17, "定时整理，每隔");
+  chkInterval = Add<TCheckBox>("chkInterval", this, 16, 360, 109, 17, "定时整理，每隔");
   edtInterval = Add<TEdit>("edtInterval", this, 128, 358, 49, 20);
   lblMinutes = Add<TLabel>("lblMinutes", this, 184, 362, 121, 12, "分钟（1-1440）");
   btnOk = Add<TButton>("btnOk", this, 240, 386, 75, 25, "确定");

@@ -455,11 +455,16 @@ void TfrmMain::ApplyAdvancedSettings() {
     StatusBar->SetPanelText(1, "热键 " + HotkeyText(FAdvanced.Hotkey) + " 已被其他程序占用");
   timerInterval->SetInterval(FAdvanced.Interval * 60000);
   timerInterval->SetEnabled(FAdvanced.Interval != 0);
+  // The figure stands on a black square, where its colours read at a glance; otherwise the icon is
+  // the program's own, without text.
+  if (FAdvanced.TrayPercent == (FTrayLoad >= 0)) return;
+  FTrayLoad = -1;
+  TextTrayIcon->SetColor(FAdvanced.TrayPercent ? clBlack : clBtnFace);
+  TIcon background;
+  if (!FAdvanced.TrayPercent) background.LoadFromIco(platform::FindResource("MAINICON"));
+  TextTrayIcon->SetBackgroundIcon(background);
   if (FAdvanced.TrayPercent) ShowTrayPercent(MemoryLoadPercent(platform::Host().System->GetMemoryStatus()));
-  else {
-    FTrayLoad = -1;
-    TextTrayIcon->SetText("");
-  }
+  else TextTrayIcon->SetText("");
 }
 
 bool TfrmMain::TakeHotkey(uint32_t hotkey) {
@@ -483,7 +488,7 @@ void TfrmMain::ShowTrayPercent(int load) {
   // The icon is drawn and handed to the desktop again only when the figure changes.
   if (load == FTrayLoad) return;
   FTrayLoad = load;
-  TextTrayIcon->SetFont({"Microsoft Sans Serif", 10, false, load >= 90 ? clRed : load >= 80 ? TColor(RGB(255, 128, 0)) : clGreen});
+  TextTrayIcon->SetFont({"Microsoft Sans Serif", 10, true, load >= 90 ? clRed : load >= 80 ? TColor(RGB(255, 160, 0)) : clLime});
   TextTrayIcon->SetText(std::to_string(load));
 }
 

@@ -72,38 +72,42 @@ bool SetSystemInformation(ULONG infoClass, void* data, ULONG size) {
 
 bool PurgeMemoryList(int command) { return SetSystemInformation(SystemMemoryListInformation, &command, sizeof command); }
 
+TSetFileCacheSize FileCacheSizeSetter() {
+  static const auto setFileCacheSize = SystemFunction<TSetFileCacheSize>(L"kernel32.dll", "SetSystemFileCacheSize");
+  return setFileCacheSize;
+}
+
+// Whether the running system has the area at all. A system that does not may still answer success
+// for an information class it does not know (Wine does).
+bool SystemHasArea(TMemoryArea area) {
+  switch (area) {
+    case TMemoryArea::WorkingSets:
+      return true;
+    case TMemoryArea::FileCache:
+      return FileCacheSizeSetter() != nullptr;
+    case TMemoryArea::CombinedPages:
+      return SystemVersion() >= 1000;
+    case TMemoryArea::RegistryCache:
+      return SystemVersion() >= 603;
+    default:
+      return SystemVersion() >= 600;
+  }
+}
+
 }  // namespace
 
 TAreaSupport TProcesses::AreaSupport(TMemoryArea area) {
-  static const auto setFileCacheSize = SystemFunction<TSetFileCacheSize>(L"kernel32.dll", "SetSystemFileCacheSize");
-  const unsigned version = SystemVersion();
-  const wchar_t* privilege = L"SeProfileSingleProcessPrivilege";
-  switch (area) {
-    case TMemoryArea::WorkingSets:
-      return TAreaSupport::Offered;
-    case TMemoryArea::FileCache:
-      if (!setFileCacheSize) return TAreaSupport::NeedsNewerSystem;
-      privilege = L"SeIncreaseQuotaPrivilege";
-      break;
-    case TMemoryArea::CombinedPages:
-      if (version < 1000) return TAreaSupport::NeedsNewerSystem;
-      break;
-    case TMemoryArea::RegistryCache:
-      if (version < 603) return TAreaSupport::NeedsNewerSystem;
-      break;
-    default:
-      if (version < 600) return TAreaSupport::NeedsNewerSystem;
-      break;
-  }
+  if (area == TMemoryArea::WorkingSets) return TAreaSupport::Offered;
+  if (!SystemHasArea(area)) return TAreaSupport::NeedsNewerSystem;
+  const wchar_t* privilege = area == TMemoryArea::FileCache ? L"SeIncreaseQuotaPrivilege" : L"SeProfileSingleProcessPrivilege";
   return TokenHasPrivilege(privilege) ? TAreaSupport::Offered : TAreaSupport::NeedsRights;
 }
 
 bool TProcesses::EmptyArea(TMemoryArea area) {
+  if (!SystemHasArea(area)) return false;
   switch (area) {
-    case TMemoryArea::FileCache: {
-      static const auto setFileCacheSize = SystemFunction<TSetFileCacheSize>(L"kernel32.dll", "SetSystemFileCacheSize");
-      return setFileCacheSize && setFileCacheSize(static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1), 0);
-    }
+    case TMemoryArea::FileCache:
+      return FileCacheSizeSetter()(static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1), 0) != FALSE;
     case TMemoryArea::ModifiedList:
       return PurgeMemoryList(MemoryFlushModifiedList);
     case TMemoryArea::StandbyList:

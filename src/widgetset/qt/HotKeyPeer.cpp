@@ -1,6 +1,7 @@
 // Hotkey fields as QKeySequenceEdits holding one key combination, translated to and from a
 // virtual-key code (letters, digits, F1-F24) and HotKeyModifier bits; other keys clear the field.
 #include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "platform/WindowsNumbers.h"
@@ -48,6 +49,8 @@ class THotKeyPeer : public TControlPeer, public IHotKeyPeer {
 public:
   THotKeyPeer(THotKey& control, QWidget* parent) : TControlPeer(control, new QKeySequenceEdit(parent), QPalette::Base) {
     auto* edit = As<QKeySequenceEdit>();
+    // Its own prompt is in English; an empty field has no hotkey.
+    if (auto* line = edit->findChild<QLineEdit*>()) line->setPlaceholderText(QStringLiteral("无"));
     QObject::connect(edit, &QKeySequenceEdit::keySequenceChanged, [this, &control](const QKeySequence& sequence) {
       const uint32_t hotkey = HotKeyOf(sequence);
       // One combination, and only one the desktop can grab: the field shows what is kept.

@@ -89,10 +89,6 @@ uint32_t ActiveWindowProcess() {
   return active ? Property32(connection, active, Atom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL) : 0;
 }
 
-TX11HotKeys::TX11HotKeys() {
-  if (X11Connection()) qGuiApp->installNativeEventFilter(this);
-}
-
 TX11HotKeys::~TX11HotKeys() {
   for (const TGrab& grab : FGrabs) Ungrab(grab);
   if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
@@ -121,6 +117,8 @@ bool TX11HotKeys::Register(platform::IMessageWindow& window, int id, uint32_t mo
     Ungrab(grab);
     return false;
   }
+  // Installed with the first key: the set is made before the application object.
+  if (FGrabs.empty()) qGuiApp->installNativeEventFilter(this);
   FGrabs.push_back(grab);
   return true;
 }
@@ -131,6 +129,7 @@ void TX11HotKeys::Unregister(platform::IMessageWindow& window, int id) {
     Ungrab(grab);
     return true;
   });
+  if (FGrabs.empty() && qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
 void TX11HotKeys::Ungrab(const TGrab& grab) {

@@ -22,7 +22,7 @@ uint32_t ActiveWindowProcess();
 
 class TX11HotKeys : public QAbstractNativeEventFilter {
 public:
-  TX11HotKeys();
+  TX11HotKeys() = default;
   ~TX11HotKeys() override;
   TX11HotKeys(const TX11HotKeys&) = delete;
   TX11HotKeys& operator=(const TX11HotKeys&) = delete;

@@ -11,12 +11,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "helper/Helper.h"
 #include "platform/linux/ProcText.h"
@@ -245,6 +247,9 @@ TEST_F(ProcessesTest, EachRouteReachesWhatItsRuleAllows) {
                 std::vector<uint32_t> ids;
                 const bool listed = ReadProcessList(processes, ids) && std::count(ids.begin(), ids.end(), uint32_t(other.Pid()));
                 if (listed != route.All) return 12;
+                // Only the administrator's route drops the page cache; the trims after it still run.
+                const bool droppable = access("/proc/sys/vm/drop_caches", W_OK) == 0;
+                if (processes.EmptyArea(TMemoryArea::FileCache) != (route.All && droppable)) return 13;
                 for (const TFileReader* reader : {&own, &ownRoot, &other}) Trim(processes, reader->Pid());
                 return 0;
               }),
@@ -327,5 +332,43 @@ TEST(Helper, RefusesBlocksThatWouldCrossTheMemoryCgroupLimitLessItsReserve) {
   // allocator does); without the reserve the peak would come near the limit.
   if (peakKept) {
     EXPECT_LE(peak, 258 * MiB);
+  }
+}
+
+namespace {
+
+// The share of a file's pages in the page cache, by mincore over a fresh mapping.
+double CachedShare(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const size_t size = fs::file_size(file), pages = (size + 4095) / 4096;
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  std::vector<unsigned char> resident(pages);
+  if (map == MAP_FAILED || mincore(map, size, resident.data()) != 0) return -1;
+  munmap(map, size);
+  return static_cast<double>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; })) / pages;
+}
+
+}  // namespace
+
+TEST_F(ProcessesTest, OnlyTheEveryProcessReachDropsTheCleanPageCache) {
+  if (getuid() != 0 || access("/proc/sys/vm/drop_caches", W_OK) != 0) GTEST_SKIP() << "needs root and a writable drop_caches";
+  { TFileReader reader(FFile.string()); }  // read: in the page cache
+  sync();                                  // written just now: only clean pages are dropped
+  ASSERT_GT(CachedShare(FFile), 0.9);
+  std::vector<uint32_t> ids;
+  EXPECT_EQ(helper::THelper(TReach::Own, getuid()).Answer({THelperOp::DropFileCache, 0}, ids).Result, 0u);
+  EXPECT_GT(CachedShare(FFile), 0.9);
+  EXPECT_EQ(helper::THelper(TReach::All, getuid()).Answer({THelperOp::DropFileCache, 0}, ids).Result, 1u);
+  EXPECT_LT(CachedShare(FFile), 0.1);
+}
+
+TEST(Helper, ProgramsAreToldByTheirExecutableElseByTheirCommandName) {
+  const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
+  EXPECT_TRUE(RunsProgramNamed(static_cast<uint32_t>(getpid()), {"other", self}));
+  EXPECT_FALSE(RunsProgramNamed(static_cast<uint32_t>(getpid()), {"other"}));
+  // A kernel thread has no executable; its command name is all there is.
+  if (getuid() == 0) {
+    EXPECT_TRUE(RunsProgramNamed(2, {"kthreadd"}));
   }
 }

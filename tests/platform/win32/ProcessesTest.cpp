@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <string>
 #include <vector>
 
 #include "platform/win32/Processes.h"
@@ -55,4 +58,27 @@ TEST(Win32Processes, ABlockIsCommittedUncachedAndZeroAndReleasedWhole) {
   processes.ReleaseBlock(block);
   ASSERT_NE(VirtualQuery(reinterpret_cast<void*>(block), &info, sizeof info), 0u);
   EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE));
+}
+
+// Wine has few of the system's memory lists: whatever it offers, an area the system offers to this
+// program is asked without a fault, and one it does not is never reported emptied.
+TEST(Win32Processes, TheAreasSayWhatTheSystemOffersAndAProgramIsToldByItsImageName) {
+  TProcesses processes;
+  for (uint32_t bit = 2; bit <= 64; bit <<= 1) {
+    const auto area = static_cast<TMemoryArea>(bit);
+    const TAreaSupport support = processes.AreaSupport(area);
+    EXPECT_NE(support, TAreaSupport::WindowsOnly) << bit;
+    if (support == TAreaSupport::NeedsNewerSystem) {
+      EXPECT_FALSE(processes.EmptyArea(area)) << bit;
+    }
+  }
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring file = std::wcsrchr(path, L'\\') + 1;
+  std::transform(file.begin(), file.end(), file.begin(), [](wchar_t c) { return static_cast<wchar_t>(towupper(c)); });
+  const uintptr_t self = processes.OpenProcess(ProcessQueryLimitedInformation, GetCurrentProcessId());
+  ASSERT_NE(self, 0u);
+  EXPECT_TRUE(processes.HasProgramName(self, GetCurrentProcessId(), {"other.exe", std::string(file.begin(), file.end())}));
+  EXPECT_FALSE(processes.HasProgramName(self, GetCurrentProcessId(), {"other.exe"}));
+  processes.CloseProcess(self);
 }
