@@ -19,9 +19,9 @@ add_test(NAME linux_tray_test
 # On a real display libxkbcommon-x11 strndup()s counted, unterminated strings, which strict string
 # checks take for overflows: this test alone runs without them in the sanitizer build.
 set_tests_properties(linux_tray_test PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
-add_test(NAME linux_hotkey_test
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-desktop ${CMAKE_CURRENT_SOURCE_DIR}/backend/desktop/hotkey-test $<TARGET_FILE:brisko>)
-set_tests_properties(linux_hotkey_test PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+add_test(NAME linux_advanced_test
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-desktop ${CMAKE_CURRENT_SOURCE_DIR}/backend/desktop/advanced-test $<TARGET_FILE:brisko>)
+set_tests_properties(linux_advanced_test PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 
 # Every libFuzzer target replays its kept inputs (fuzz/corpus/NAME: the seeds and every input that
 # ever found a fault, and the files its source names as seeds) in this build and the sanitizer build.
