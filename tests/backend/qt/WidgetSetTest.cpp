@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QLabel>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -29,6 +30,7 @@
 
 #include "FakeHost.h"
 #include "app/Brisko.h"
+#include "app/uAdvanced.h"
 #include "app/uInfo.h"
 #include "app/uMain.h"
 #include "sysinfo/UCpu.h"
@@ -921,3 +923,35 @@ TEST_F(QtWidgetSetTest, TheReadOutsShowTheWidestFigureWholeLevelWithTheirHeading
     EXPECT_LE(std::abs(readOutRow - headingRow), 1) << readOut->Name();
   }
 }
+
+namespace {
+
+TEST_F(QtWidgetSetTest, TheAdvancedWindowTakesTypedNamesSelectedRowsAndKeyCombinations) {
+  TFakeHost host;
+  auto* form = new TfrmAdvanced(nullptr, {}, [](uint32_t) { return true; });
+  form->Show();
+  auto* line = Native<QLineEdit>(form->edtProgram);
+  line->insert(QStringLiteral("game.exe"));  // as typing does
+  EXPECT_EQ(form->edtProgram->Text(), "game.exe");
+  Native<QPushButton>(form->btnAdd)->click();
+  EXPECT_TRUE(line->text().isEmpty());
+  auto* list = Native<QListWidget>(form->lstExclude);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_FALSE(Native<QPushButton>(form->btnDelete)->isEnabled());
+  list->setCurrentRow(0);  // as a click on the row does
+  EXPECT_TRUE(Native<QPushButton>(form->btnDelete)->isEnabled());
+  Native<QPushButton>(form->btnDelete)->click();
+  EXPECT_EQ(list->count(), 0);
+
+  auto* keys = Native<QKeySequenceEdit>(form->hkQuick);
+  keys->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
+  EXPECT_EQ(form->hkQuick->HotKey(), (HotKeyModifier::Ctrl | HotKeyModifier::Alt) << 16 | 'M');
+  keys->setKeySequence(QKeySequence(Qt::Key_Escape));  // no key a desktop grabs: the field clears
+  EXPECT_EQ(form->hkQuick->HotKey(), 0u);
+  EXPECT_TRUE(keys->keySequence().isEmpty());
+  form->hkQuick->SetHotKey(HotKeyModifier::Shift << 16 | (VkF1 + 4));
+  EXPECT_EQ(keys->keySequence(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  form->Free();
+}
+
+}  // namespace
