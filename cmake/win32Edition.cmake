@@ -35,7 +35,7 @@ file(GLOB win32_sources CONFIGURE_DEPENDS ${win32_dir}/*.cpp)
 list(REMOVE_ITEM win32_sources ${win32_dir}/Resources.cpp)
 add_library(brisko_win32 STATIC ${win32_sources})
 target_compile_definitions(brisko_win32 PUBLIC ${win32_definitions})
-target_link_libraries(brisko_win32 PUBLIC brisko_core PRIVATE psapi advapi32 ntdll user32 kernel32 wsock32)
+target_link_libraries(brisko_win32 PUBLIC brisko_core PRIVATE psapi advapi32 ntdll user32 kernel32 wsock32 shell32)
 brisko_warnings(brisko_win32)
 
 file(GLOB win32_widget_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/widgetset/win32/*.cpp)

@@ -9,6 +9,7 @@
 #include "platform/linux/Capabilities.h"
 #include "platform/linux/Processes.h"
 #include "platform/linux/Registry.h"
+#include "platform/linux/StateFiles.h"
 #include "platform/linux/System.h"
 #include "widgetset/qt/Clipboard.h"
 #include "widgetset/qt/Shell.h"
@@ -25,10 +26,11 @@ int main(int argc, char** argv) {
   platform::linux::TLinuxRegistry registry({RunValue, ApplicationTitle});
   platform::linux::TProcesses processes(platform::linux::HelperPaths(system.ExecutablePath()),
                                        platform::linux::ElevatedHelpers());
-  platform::SetHost({&registry, &system, nullptr, &processes, nullptr});
+  platform::linux::TStateFiles stateFiles;
+  platform::SetHost({&registry, &system, nullptr, &processes, nullptr, &stateFiles});
   // The switches and the command-line trim need no display.
   if (IsHelpSwitch()) return std::fputs(UsageText, stdout) < 0 ? 1 : 0;
-  if (IsSwitch("/TRIM")) return RunTrimCommand(stdout, stderr, IsSwitch("/ALL", 1));
+  if (IsSwitch("/TRIM")) return RunTrimCommand(stdout, stderr, IsSwitch("/ALL", 1), IsSwitch("/WAIT", 1) || IsSwitch("/WAIT", 2));
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
   widgetset::qt::TWidgetSet widgets(toolkitArgc, toolkitArgv);
@@ -42,6 +44,6 @@ int main(int argc, char** argv) {
     if (Application) Application->ProcessMessages();
     return !Application || !Application->Terminated();
   });
-  platform::SetHost({&registry, &system, &shell, &processes, &clipboard});
+  platform::SetHost({&registry, &system, &shell, &processes, &clipboard, &stateFiles});
   return RunBrisko(widgets);
 }

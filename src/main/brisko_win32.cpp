@@ -8,6 +8,7 @@
 #include "platform/Host.h"
 #include "platform/win32/Processes.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/StateFiles.h"
 #include "widgetset/win32/Shell.h"
 #include "platform/win32/System.h"
 #include "widgetset/win32/Clipboard.h"
@@ -20,14 +21,15 @@ extern "C" int __stdcall wWinMain(HINSTANCE__* instance, HINSTANCE__*, wchar_t*,
   platform::win32::TRegistry registry;
   widgetset::win32::TShell shell;
   platform::win32::TProcesses processes;
-  platform::SetHost({&registry, &system, &shell, &processes, nullptr});
+  platform::win32::TStateFiles stateFiles;
+  platform::SetHost({&registry, &system, &shell, &processes, nullptr, &stateFiles});
   if (IsHelpSwitch() || IsSwitch("/TRIM")) {
     platform::win32::AttachParentConsole();
     if (IsHelpSwitch()) return std::fputs(UsageText, stdout) < 0 ? 1 : 0;
-    return RunTrimCommand(stdout, stderr, IsSwitch("/ALL", 1));
+    return RunTrimCommand(stdout, stderr, IsSwitch("/ALL", 1), IsSwitch("/WAIT", 1) || IsSwitch("/WAIT", 2));
   }
   widgetset::win32::TWidgetSet widgets(instance);
   widgetset::win32::TClipboard clipboard(widgets);
-  platform::SetHost({&registry, &system, &shell, &processes, &clipboard});
+  platform::SetHost({&registry, &system, &shell, &processes, &clipboard, &stateFiles});
   return RunBrisko(widgets);
 }

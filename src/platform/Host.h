@@ -4,6 +4,7 @@
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "platform/StateFiles.h"
 #include "platform/System.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ struct THost {
   IShell* Shell = nullptr;
   IProcesses* Processes = nullptr;
   IClipboard* Clipboard = nullptr;
+  IStateFiles* StateFiles = nullptr;
 };
 
 THost& Host();

@@ -34,6 +34,11 @@ enum class TMemoryArea : uint32_t {
   CombinedPages = 32,
   RegistryCache = 64,
 };
+// How a gentle automatic trim works here: the user's own memory cgroup reclaimed in small steps
+// (Linux, cgroup v2 memory.reclaim), processes trimmed one at a time in an order of the program's
+// choosing (Windows), or not at all (a Linux without memory.reclaim).
+enum class TGentleMode { None, ReclaimSteps, OneProcessAtATime };
+
 // Whether the system offers an area to this program: an area of Windows alone, one the running
 // Windows is too old for, or one that needs more rights than the user has.
 enum class TAreaSupport { Offered, WindowsOnly, NeedsNewerSystem, NeedsRights };
@@ -74,6 +79,14 @@ public:
   virtual bool EmptyArea(TMemoryArea area) = 0;
   // Whether an opened process runs a program of one of these executable file names (no folders).
   virtual bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) = 0;
+
+  virtual TGentleMode GentleMode() = 0;
+  // One step of ReclaimSteps: asks the user's memory cgroup to give back this many bytes; false when
+  // it could not be asked or had nothing more to give.
+  virtual bool ReclaimStep(uint64_t bytes) = 0;
+  // An opened process's working set in bytes and the processor time it has used (100 ns units);
+  // false when the system does not say.
+  virtual bool ProcessUsage(uintptr_t process, uint64_t& workingSet, uint64_t& processorTime) = 0;
 
   // VirtualAlloc(bytes, MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE) with every byte then written, so
   // that each page is backed by physical memory: a block, or 0 when the system cannot supply one (or

@@ -36,6 +36,19 @@ struct TCpuIdRegs {
   uint32_t EAX = 0, EBX = 0, ECX = 0, EDX = 0;
 };
 
+// What the system counts of memory coming back, as running totals: pages read back into memory after
+// they had been put out of it (the workingset refaults on Linux, the transition faults on Windows),
+// faults that read from disk (major faults; page reads), and the time some task waited for memory
+// (Linux's pressure stall information; none elsewhere). With the time since the system started.
+struct TMemoryCounters {
+  uint64_t CameBackPages = 0;
+  uint64_t PageReads = 0;
+  bool HasStall = false;
+  uint64_t StallMicroseconds = 0;
+  uint64_t UptimeMs = 0;
+  uint32_t PageSize = 4096;
+};
+
 // Priority numbers as the Windows services name them.
 constexpr uint32_t NormalPriorityClass = 0x20;
 constexpr uint32_t RealtimePriorityClass = 0x100;
@@ -89,6 +102,8 @@ public:
   virtual bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) = 0;
   // The threads of every process (a thread snapshot's length); 0 when it cannot be taken.
   virtual uint32_t ThreadCount() = 0;
+  // The memory counters as they stand now; zeros where the system does not count.
+  virtual TMemoryCounters ReadMemoryCounters() = 0;
 };
 
 // The information classes the system queries answer, with the record sizes they are read with.

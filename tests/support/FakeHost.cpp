@@ -129,6 +129,16 @@ bool TFakeProcesses::EmptyArea(platform::TMemoryArea area) {
   return true;
 }
 
+bool TFakeProcesses::ProcessUsage(uintptr_t process, uint64_t& workingSet, uint64_t& processorTime) {
+  for (const TProcess& p : Processes)
+    if (p.Pid == process) {
+      workingSet = p.WorkingSet;
+      processorTime = p.ProcessorTime;
+      return true;
+    }
+  return false;
+}
+
 bool TFakeProcesses::HasProgramName(uintptr_t process, uint32_t, const std::vector<std::string>& names) {
   for (const TProcess& p : Processes)
     if (p.Pid == process) return std::find(names.begin(), names.end(), p.Name) != names.end();
@@ -175,7 +185,7 @@ void TFakeProcesses::ReleaseBlock(uintptr_t block) {
   else ++BadReleases;
 }
 
-TFakeHost::TFakeHost() : FPrevious(Host()) { SetHost(THost{&Registry, &System, &Shell, &Processes, &Clipboard}); }
+TFakeHost::TFakeHost() : FPrevious(Host()) { SetHost(THost{&Registry, &System, &Shell, &Processes, &Clipboard, &StateFiles}); }
 
 TFakeHost::~TFakeHost() { SetHost(FPrevious); }
 

@@ -62,6 +62,10 @@ public:
   std::vector<std::string> InterfaceAddresses() override { return Interfaces; }
   bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) override;
   uint32_t ThreadCount() override { return Threads; }
+  platform::TMemoryCounters ReadMemoryCounters() override {
+    ++CounterReads;
+    return Counters;
+  }
 
   // Test controls.
   platform::TVersionInfo Version{5, 1, 2600, platform::PlatformWin32NT, ""};
@@ -92,6 +96,8 @@ public:
   // The system query records by class (a missing class fails), copied into the caller's buffer.
   std::map<uint32_t, std::vector<uint8_t>> Records;
   uint32_t Threads = 0;
+  platform::TMemoryCounters Counters;  // what ReadMemoryCounters answers
+  int CounterReads = 0;
 
   void SetMemoryMB(uint64_t totalPhys, uint64_t availPhys);
   // The milliseconds slept since the first'th sleep.
@@ -106,6 +112,7 @@ public:
     bool Openable = true;
     int Trims = 0;
     std::string Name = "";
+    uint64_t WorkingSet = 0, ProcessorTime = 0;
   };
 
   void BeginTrim(bool mayAsk) override {
@@ -132,6 +139,12 @@ public:
   }
   bool EmptyArea(platform::TMemoryArea area) override;
   bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) override;
+  platform::TGentleMode GentleMode() override { return Gentle; }
+  bool ReclaimStep(uint64_t bytes) override {
+    Events.push_back("reclaim " + std::to_string(bytes >> 20));
+    return OnReclaimStep ? OnReclaimStep() : true;
+  }
+  bool ProcessUsage(uintptr_t process, uint64_t& workingSet, uint64_t& processorTime) override;
 
   // Test controls.
   std::vector<TProcess> Processes{{4}, {108}, {2000}};
@@ -143,6 +156,8 @@ public:
   platform::TRightsAdvice Advice = platform::TRightsAdvice::RunAsAdministrator;
   int BlocksAvailable = 1 << 20;  // commits beyond these fail
   std::function<void()> OnEmptyWorkingSet;
+  platform::TGentleMode Gentle = platform::TGentleMode::OneProcessAtATime;
+  std::function<bool()> OnReclaimStep;
   std::function<void()> OnCommit;
   // What happened.
   std::vector<std::string> Events;  // "privilege <name>", "open <pid>", "trim <pid>", "close <pid>", "area <bit>"
@@ -176,6 +191,32 @@ public:
   std::vector<std::string> Opened;
 };
 
+// State files in memory; a name in Unwritable refuses writes.
+class TFakeStateFiles : public platform::IStateFiles {
+public:
+  platform::TStateRead Read(const std::string& name, size_t limit, std::string& text) override {
+    const auto found = Files.find(name);
+    if (found == Files.end()) return platform::TStateRead::Missing;
+    if (found->second.size() > limit) return platform::TStateRead::Unusable;
+    text = found->second;
+    return platform::TStateRead::Ok;
+  }
+  bool Write(const std::string& name, std::string_view text) override {
+    if (Unwritable.contains(name)) return false;
+    Files[name] = std::string(text);
+    return true;
+  }
+  std::string SetAside(const std::string& name) override {
+    const std::string aside = name + ".damaged";
+    Files[aside] = Files[name];
+    Files.erase(name);
+    return aside;
+  }
+  std::string PathOf(const std::string& name) override { return "/state/" + name; }
+  std::map<std::string, std::string> Files;
+  std::set<std::string> Unwritable;
+};
+
 // Installs a fresh fake host for the lifetime of the object.
 class TFakeHost {
 public:
@@ -186,6 +227,7 @@ public:
   TFakeShell Shell;
   TFakeProcesses Processes;
   TFakeClipboard Clipboard;
+  TFakeStateFiles StateFiles;
 
 private:
   platform::THost FPrevious;

@@ -92,6 +92,39 @@ uint64_t StatField(std::string_view text, std::string_view name) {
   return 0;
 }
 
+TRefaults ParseRefaults(std::string_view vmstat) {
+  TRefaults refaults;
+  bool split = false;
+  uint64_t single = 0;
+  while (!vmstat.empty()) {
+    std::string_view line = NextLine(vmstat);
+    const std::string_view name = NextWord(line);
+    uint64_t value = 0;
+    if (!Number(NextWord(line), value)) continue;
+    if (name == "workingset_refault_anon" || name == "workingset_refault_file") {
+      split = true;
+      refaults.Pages = SaturatingAdd(refaults.Pages, value);
+    } else if (name == "workingset_refault") {
+      single = value;
+    } else if (name == "pgmajfault") {
+      refaults.MajorFaults = value;
+    }
+  }
+  if (!split) refaults.Pages = single;
+  return refaults;
+}
+
+bool ParsePressureTotal(std::string_view pressure, uint64_t& microseconds) {
+  while (!pressure.empty()) {
+    std::string_view line = NextLine(pressure);
+    if (NextWord(line) != "some") continue;
+    for (std::string_view field = NextWord(line); !field.empty(); field = NextWord(line))
+      if (field.starts_with("total=")) return Number(field.substr(6), microseconds);
+    return false;
+  }
+  return false;
+}
+
 bool ParseRealUid(std::string_view status, uint32_t& uid) {
   while (!status.empty()) {
     std::string_view line = NextLine(status);

@@ -21,6 +21,16 @@ uint64_t StatField(std::string_view text, std::string_view name);
 // when there is no such line or it does not start with a number of 32 bits.
 bool ParseRealUid(std::string_view status, uint32_t& uid);
 
+// What /proc/vmstat says of pages read back after they had been put out of memory: the workingset
+// refaults of anonymous and file pages (one counter before Linux 5.9), and the major faults.
+struct TRefaults {
+  uint64_t Pages = 0;
+  uint64_t MajorFaults = 0;
+};
+TRefaults ParseRefaults(std::string_view vmstat);
+// The total of the "some" line of /proc/pressure/memory, in microseconds; false without one.
+bool ParsePressureTotal(std::string_view pressure, uint64_t& microseconds);
+
 // A file holding one decimal number, such as memory.current: false for anything else (trailing
 // blanks and line ends aside).
 bool ParseDecimal(std::string_view text, uint64_t& value);

@@ -183,6 +183,12 @@ bool TProcesses::EmptyArea(TMemoryArea area) {
   return area == TMemoryArea::FileCache && FReach == TReach::All && Ask(THelperOp::DropFileCache, 0).Result == 1;
 }
 
+bool TProcesses::ReclaimStep(uint64_t bytes) { return bytes && ReclaimOwnCgroup(bytes); }
+
+TGentleMode TProcesses::GentleMode() {
+  return OwnReclaimFolder().empty() ? TGentleMode::None : TGentleMode::ReclaimSteps;
+}
+
 bool TProcesses::HasProgramName(uintptr_t, uint32_t pid, const std::vector<std::string>& names) {
   return RunsProgramNamed(pid, names);
 }

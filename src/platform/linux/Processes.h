@@ -51,6 +51,8 @@ struct TElevatedHelpers {
 //   reaches every process: root, or the administrator's route; "SeIncreaseQuotaPrivilege" raises the
 //   reach as "SeDebugPrivilege" does); the Windows memory lists are not Linux's.
 // - HasProgramName: the executable's file name, else the command name (RunsProgramNamed).
+// - Gentle trims: the user's cgroup v2 memory.reclaim in steps, where the user may write one; the
+//   processes' usage is not needed.
 // - CommitBlock / ReleaseBlock: 1 MiB blocks committed and held by the helper, refused when the
 //   system's reserve or a memory cgroup limit would be crossed; 0 without a helper.
 class TProcesses : public platform::IProcesses {
@@ -78,6 +80,9 @@ public:
   TAreaSupport AreaSupport(TMemoryArea area) override;
   bool EmptyArea(TMemoryArea area) override;
   bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) override;
+  TGentleMode GentleMode() override;
+  bool ReclaimStep(uint64_t bytes) override;
+  bool ProcessUsage(uintptr_t, uint64_t&, uint64_t&) override { return false; }
 
   void SetWhileWaiting(TWaitingHandler handler) { FWhileWaiting = std::move(handler); }
 

@@ -217,6 +217,21 @@ bool TSystem::QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buff
   return BuildSystemRecord(infoClass, counters, buffer);
 }
 
+TMemoryCounters TSystem::ReadMemoryCounters() {
+  TMemoryCounters counters;
+  if (FVmStatFile.Read(FVmStat)) {
+    const TRefaults refaults = ParseRefaults(FVmStat);
+    counters.CameBackPages = refaults.Pages;
+    counters.PageReads = refaults.MajorFaults;
+  }
+  counters.HasStall = FPressureFile.Read(FPressure) && ParsePressureTotal(FPressure, counters.StallMicroseconds);
+  timespec boot{};
+  if (clock_gettime(CLOCK_BOOTTIME, &boot) == 0)
+    counters.UptimeMs = static_cast<uint64_t>(boot.tv_sec) * 1000 + static_cast<uint64_t>(boot.tv_nsec) / 1000000;
+  counters.PageSize = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
+  return counters;
+}
+
 uint32_t TSystem::ThreadCount() {
   uint64_t threads = 0;
   if (!ParseLoadAvgThreads(ReadText("/proc/loadavg"), threads)) return 0;

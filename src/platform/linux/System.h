@@ -41,6 +41,8 @@ namespace platform::linux {
 //   InterfaceAddresses: getifaddrs, the IPv4 addresses of the interfaces that are up.
 // - QuerySystemInformation: the records built from /proc (SystemRecords.h); ThreadCount: the thread
 //   total of /proc/loadavg.
+// - ReadMemoryCounters: the refaults and major faults of /proc/vmstat, the "some" total of
+//   /proc/pressure/memory (kernels with PSI), CLOCK_BOOTTIME; both files kept open like the others.
 class TSystem : public platform::ISystem {
 public:
   TSystem(int argc, const char* const* argv);
@@ -68,6 +70,7 @@ public:
   std::vector<std::string> InterfaceAddresses() override;
   bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) override;
   uint32_t ThreadCount() override;
+  TMemoryCounters ReadMemoryCounters() override;
 
 private:
   void ApplyNice();
@@ -77,6 +80,9 @@ private:
   TProcFile FMemInfoFile{"/proc/meminfo"};
   std::string FMemInfo;
   int64_t FMemInfoAt = -1;  // steady-clock milliseconds of the reading in FMemInfo
+  TProcFile FVmStatFile{"/proc/vmstat"};
+  TProcFile FPressureFile{"/proc/pressure/memory"};
+  std::string FVmStat, FPressure;
   int FOriginalNice = 0;
   uint32_t FPriorityClass = NormalPriorityClass;
   int FThreadPriority = ThreadPriorityNormal;

@@ -182,18 +182,23 @@ TCgroupFolder MemoryCgroupFolder(const TCgroupPaths& paths, const std::vector<TM
   return {};
 }
 
-bool ReclaimOwnCgroup() {
+std::string OwnReclaimFolder() {
   const TCgroupFolder cgroup = OwnMemoryCgroup();
-  if (!cgroup.Version2) return false;
+  if (!cgroup.Version2) return {};
   // The highest folder the user may ask: a delegated subtree is writable from its top down.
   std::string target;
   for (const std::string& at : FoldersAbove(cgroup)) {
     if (access((at + "/memory.reclaim").c_str(), W_OK) != 0) break;
     target = at;
   }
+  return target;
+}
+
+bool ReclaimOwnCgroup(uint64_t bytes) {
+  const std::string target = OwnReclaimFolder();
   uint64_t usage = 0;
   if (target.empty() || !ParseDecimal(ReadProc(target + "/memory.current"), usage) || usage == 0) return false;
-  const std::string amount = std::to_string(usage);
+  const std::string amount = std::to_string(bytes ? std::min(bytes, usage) : usage);
   const TFd file(open((target + "/memory.reclaim").c_str(), O_WRONLY | O_CLOEXEC));
   // EAGAIN: less than asked could be reclaimed, and that much was.
   return file && (write(file.Get(), amount.data(), amount.size()) > 0 || errno == EAGAIN);

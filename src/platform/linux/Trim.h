@@ -75,9 +75,12 @@ int64_t PageOutSelf();
 bool SwapConfigured();
 
 // The memory cgroup version 2 closest to the root that holds the calling process and whose
-// memory.reclaim the user may write (systemd delegates the user manager's subtree), asked to reclaim
-// everything it can. False when there is none (no cgroup v2 memory controller, kernels before 5.19).
-bool ReclaimOwnCgroup();
+// memory.reclaim the user may write (systemd delegates the user manager's subtree); empty when there
+// is none (no cgroup v2 memory controller, kernels before 5.19).
+std::string OwnReclaimFolder();
+// That cgroup asked to reclaim bytes (0: everything it can); false when there is none, or it had
+// nothing to give.
+bool ReclaimOwnCgroup(uint64_t bytes = 0);
 
 // Whether the process runs a program of one of these file names: the last part of its executable's
 // path where that can be read (the user's own processes), else its command name, which the kernel

@@ -8,11 +8,13 @@
 
 namespace platform::linux {
 
-std::string ConfigHome() {
+namespace {
+
+// Relative values of an XDG variable are invalid by the base-directory rules and are ignored; a
+// relative HOME would put the files wherever the program was started, so it counts as unset.
+std::string BaseHome(const char* variable, const char* underHome) {
   std::string dir;
-  // Relative values of XDG_CONFIG_HOME are invalid by the base-directory rules and are ignored; a
-  // relative HOME would put the settings wherever the program was started, so it counts as unset.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* xdg = std::getenv(variable);
   if (xdg && xdg[0] == '/') {
     dir = xdg;
   } else {
@@ -21,10 +23,16 @@ std::string ConfigHome() {
       const passwd* pw = getpwuid(getuid());
       home = pw && pw->pw_dir ? pw->pw_dir : "/";
     }
-    dir = std::string(home) + "/.config";
+    dir = std::string(home) + underHome;
   }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
+
+}  // namespace
+
+std::string ConfigHome() { return BaseHome("XDG_CONFIG_HOME", "/.config"); }
+
+std::string StateHome() { return BaseHome("XDG_STATE_HOME", "/.local/state"); }
 
 }  // namespace platform::linux

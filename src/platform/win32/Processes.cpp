@@ -2,6 +2,7 @@
 #include "platform/win32/Processes.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstring>
 #include <cwchar>
@@ -124,6 +125,21 @@ bool TProcesses::EmptyArea(TMemoryArea area) {
       break;
   }
   return false;
+}
+
+bool TProcesses::ProcessUsage(uintptr_t process, uint64_t& workingSet, uint64_t& processorTime) {
+  using TGetMemoryInfo = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+  static const auto memoryInfo = SystemFunction<TGetMemoryInfo>(L"PSAPI.dll", "GetProcessMemoryInfo");
+  const auto handle = reinterpret_cast<HANDLE>(process);
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  FILETIME created, exited, kernel, user;
+  if (!memoryInfo || !memoryInfo(handle, &counters, sizeof counters) || !GetProcessTimes(handle, &created, &exited, &kernel, &user))
+    return false;
+  const auto ticks = [](const FILETIME& t) { return uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime; };
+  workingSet = counters.WorkingSetSize;
+  processorTime = ticks(kernel) + ticks(user);
+  return true;
 }
 
 bool TProcesses::HasProgramName(uintptr_t process, uint32_t, const std::vector<std::string>& names) {

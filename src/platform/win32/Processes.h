@@ -21,6 +21,8 @@ namespace platform::win32 {
 //   SystemRegistryReconciliationInformation (155).
 // - HasProgramName → GetProcessImageFileNameW (PSAPI.dll) on the handle already open, the last part of
 //   the path compared without regard to case (lstrcmpiW).
+// - Gentle trims go one process at a time: ProcessUsage → GetProcessMemoryInfo (PSAPI.dll, looked up)
+//   and GetProcessTimes (kernel and user time).
 // - ReclaimWithinRights does nothing (Windows has no such thing for an ordinary user); the advice for
 //   missing rights is to run the program as administrator. Begin and end of a trim hold nothing.
 class TProcesses : public platform::IProcesses {
@@ -40,6 +42,9 @@ public:
   TAreaSupport AreaSupport(TMemoryArea area) override;
   bool EmptyArea(TMemoryArea area) override;
   bool HasProgramName(uintptr_t process, uint32_t pid, const std::vector<std::string>& names) override;
+  TGentleMode GentleMode() override { return TGentleMode::OneProcessAtATime; }
+  bool ReclaimStep(uint64_t) override { return false; }
+  bool ProcessUsage(uintptr_t process, uint64_t& workingSet, uint64_t& processorTime) override;
 };
 
 }  // namespace platform::win32

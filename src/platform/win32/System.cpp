@@ -239,6 +239,25 @@ bool TSystem::QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buff
   return query(infoClass, buffer.data(), static_cast<ULONG>(buffer.size()), &returned) == 0;
 }
 
+TMemoryCounters TSystem::ReadMemoryCounters() {
+  using TTickCount64 = ULONGLONG(WINAPI*)();
+  static const auto tickCount64 = SystemFunction<TTickCount64>(L"kernel32.dll", "GetTickCount64");
+  TMemoryCounters counters;
+  std::vector<uint8_t> record(SystemInfoPerformanceSize);
+  if (QuerySystemInformation(SystemInfoPerformance, record)) {
+    uint32_t transitions = 0, reads = 0;
+    std::memcpy(&transitions, record.data() + 68, sizeof transitions);
+    std::memcpy(&reads, record.data() + 80, sizeof reads);
+    counters.CameBackPages = transitions;
+    counters.PageReads = reads;
+  }
+  counters.UptimeMs = tickCount64 ? tickCount64() : GetTickCount();
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  counters.PageSize = info.dwPageSize;
+  return counters;
+}
+
 uint32_t TSystem::ThreadCount() {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 0;

@@ -8,7 +8,9 @@
 // HostAddresses → Windows Sockets 1.1 (gethostname, gethostbyname, inet_ntoa), started per call;
 // InterfaceAddresses → GetAdaptersInfo, looked up in iphlpapi at first use;
 // QuerySystemInformation → NtQuerySystemInformation, looked up in ntdll at first use; ThreadCount →
-// a ToolHelp thread snapshot.
+// a ToolHelp thread snapshot; ReadMemoryCounters → the transition faults and page reads of the
+// performance record (class 2, offsets 68 and 80), GetTickCount64 (GetTickCount before Vista), the page
+// size of GetSystemInfo; Windows measures no memory stalls.
 #pragma once
 #include <string>
 #include <string_view>
@@ -53,6 +55,7 @@ public:
   std::vector<std::string> InterfaceAddresses() override;
   bool QuerySystemInformation(uint32_t infoClass, std::span<uint8_t> buffer) override;
   uint32_t ThreadCount() override;
+  TMemoryCounters ReadMemoryCounters() override;
 };
 
 }  // namespace platform::win32
