@@ -34,6 +34,7 @@ TAdvancedSettings ReadAdvancedSettings(platform::IRegistryKey& key) {
   s.TrayPercent = DWordOr(key, "TrayPercent", 0) != 0;
   s.Notify = DWordOr(key, "Notify", 0) != 0;
   s.Interval = std::min(DWordOr(key, "Interval", 0), MaxTrimInterval);
+  s.Gentle = DWordOr(key, "Gentle", 0) != 0;
   return s;
 }
 
@@ -46,7 +47,8 @@ void WriteAdvancedSettings(platform::IRegistryKey& key, const TAdvancedSettings&
       DWordValue("Hotkey", s.Hotkey),
       DWordValue("TrayPercent", s.TrayPercent),
       DWordValue("Notify", s.Notify),
-      DWordValue("Interval", s.Interval)};
+      DWordValue("Interval", s.Interval),
+      DWordValue("Gentle", s.Gentle)};
   const size_t stored = key.WriteValues(values);
   if (stored < values.size()) throw Exception(Format("Failed to set data for '%s'", values[stored].Name.c_str()));
 }

@@ -17,6 +17,7 @@ struct TAdvancedSettings {
   bool TrayPercent = false;          // the notification icon shows the memory load
   bool Notify = false;               // a balloon with what each trim freed
   uint32_t Interval = 0;             // a quick trim every this many minutes; 0 off
+  bool Gentle = false;               // the automatic trim goes gently (see GentleTrim)
 
   bool operator==(const TAdvancedSettings&) const = default;
 };
@@ -27,7 +28,7 @@ constexpr uint32_t MaxTrimInterval = 1440;
 // Each value that is missing or of another type keeps its default; areas outside the known bits are
 // dropped and an interval is at most a day.
 TAdvancedSettings ReadAdvancedSettings(platform::IRegistryKey& key);
-// Writes the seven values as one change; raises "Failed to set data for '%s'" naming the first value
+// Writes the eight values as one change; raises "Failed to set data for '%s'" naming the first value
 // that was not stored.
 void WriteAdvancedSettings(platform::IRegistryKey& key, const TAdvancedSettings& settings);
 

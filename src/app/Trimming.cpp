@@ -12,7 +12,10 @@ bool EnableProcessPrivilege(const std::string& name, bool* held) {
   return result.Succeeded;
 }
 
-bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between, const TTrimExclusions& exclusions) {
+bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between, const TTrimExclusions& exclusions,
+                        TTrimCounts* counts) {
+  TTrimCounts ignored;
+  TTrimCounts& count = counts ? *counts : ignored;
   platform::IProcesses& processes = *platform::Host().Processes;
   EnableProcessPrivilege("SeDebugPrivilege", reachedOthers);
   std::vector<uint32_t> ids;
@@ -23,11 +26,17 @@ bool TrimAllWorkingSets(bool* reachedOthers, const TTrimPause& between, const TT
   const uint32_t access =
       platform::ProcessSetQuota | (limited ? platform::ProcessQueryLimitedInformation : platform::ProcessQueryInformation);
   for (const uint32_t id : ids) {
-    if (exclusions.Process != 0 && id == exclusions.Process) continue;
+    if (exclusions.Process != 0 && id == exclusions.Process) {
+      ++count.Skipped;
+      continue;
+    }
     const uintptr_t process = processes.OpenProcess(access, id);
-    if (!process) continue;
-    if (exclusions.Names.empty() || !processes.HasProgramName(process, id, exclusions.Names))
-      processes.EmptyWorkingSet(process);
+    if (!process) {
+      ++count.Refused;
+      continue;
+    }
+    if (!exclusions.Names.empty() && processes.HasProgramName(process, id, exclusions.Names)) ++count.Skipped;
+    else ++(processes.EmptyWorkingSet(process) ? count.Trimmed : count.Refused);
     processes.CloseProcess(process);
     if (between && !between()) break;
   }
@@ -73,7 +82,7 @@ TQuickTrimResult TrimChosenMemory(uint32_t areas, const TTrimExclusions& exclusi
   platform::IProcesses& processes = *platform::Host().Processes;
   TQuickTrimResult result;
   if ((areas & static_cast<uint32_t>(platform::TMemoryArea::WorkingSets)) && IsNtFamily()) {
-    result.Listed = TrimAllWorkingSets(&result.ReachedOthers, between, exclusions);
+    result.Listed = TrimAllWorkingSets(&result.ReachedOthers, between, exclusions, &result.Counts);
     // Without the right to reach other programs, what the user's rights allow.
     if (!result.ReachedOthers) result.Reclaimed = processes.ReclaimWithinRights();
   }
@@ -88,6 +97,87 @@ TQuickTrimResult TrimChosenMemory(uint32_t areas, const TTrimExclusions& exclusi
     else result.AreasWithoutRights.push_back(area.Caption);
   }
   return result;
+}
+
+namespace {
+
+int FreePercent() {
+  const platform::TMemoryStatus status = platform::Host().System->GetMemoryStatus();
+  return status.TotalPhys ? static_cast<int>(status.AvailPhys * 100 / status.TotalPhys) : 100;
+}
+
+// The steps of the user's memory cgroup; the counts stay zero, no process is opened.
+void ReclaimInSteps(int freePercent, const TTrimPause& between) {
+  platform::ISystem& system = *platform::Host().System;
+  const uint64_t step = system.GetMemoryStatus().TotalPhys / 100;
+  constexpr uint64_t QuietStallUs = 10000;
+  for (int steps = 0; steps < 100 && FreePercent() < freePercent; ++steps) {
+    const platform::TMemoryCounters before = system.ReadMemoryCounters();
+    if (!platform::Host().Processes->ReclaimStep(step)) return;
+    const platform::TMemoryCounters after = system.ReadMemoryCounters();
+    const uint64_t stalled = after.StallMicroseconds - std::min(after.StallMicroseconds, before.StallMicroseconds);
+    const uint64_t tookUs = (after.UptimeMs - std::min(after.UptimeMs, before.UptimeMs)) * 1000;
+    if (after.HasStall && stalled > std::max(QuietStallUs, tookUs / 100)) return;
+    if (between && !between()) return;
+  }
+}
+
+struct TCandidate {
+  uint32_t Pid;
+  bool Idle;
+  uint64_t WorkingSet;
+};
+
+// Every process with its working set, and whether it used no processor time since the last run.
+std::vector<TCandidate> Candidates(TGentleState& state, const TTrimExclusions& exclusions, uint32_t access, TTrimCounts& count) {
+  platform::IProcesses& processes = *platform::Host().Processes;
+  std::vector<uint32_t> ids;
+  std::vector<TCandidate> candidates;
+  std::map<uint32_t, uint64_t> times;
+  if (!platform::ReadProcessList(processes, ids)) return candidates;
+  for (const uint32_t id : ids) {
+    const bool front = exclusions.Process != 0 && id == exclusions.Process;
+    const uintptr_t process = front ? 0 : processes.OpenProcess(access, id);
+    uint64_t workingSet = 0, time = 0;
+    if (process && processes.ProcessUsage(process, workingSet, time) &&
+        (exclusions.Names.empty() || !processes.HasProgramName(process, id, exclusions.Names))) {
+      const auto last = state.ProcessorTimes.find(id);
+      candidates.push_back({id, last != state.ProcessorTimes.end() && last->second == time, workingSet});
+      times[id] = time;
+    } else {
+      ++(process || front ? count.Skipped : count.Refused);
+    }
+    if (process) processes.CloseProcess(process);
+  }
+  state.ProcessorTimes = std::move(times);
+  std::stable_sort(candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {
+    return a.Idle != b.Idle ? a.Idle : a.WorkingSet > b.WorkingSet;
+  });
+  return candidates;
+}
+
+}  // namespace
+
+TTrimCounts GentleTrim(int freePercent, TGentleState& state, const TTrimExclusions& exclusions, const TTrimPause& between) {
+  platform::IProcesses& processes = *platform::Host().Processes;
+  TTrimCounts count;
+  if (processes.GentleMode() == platform::TGentleMode::ReclaimSteps) {
+    ReclaimInSteps(freePercent, between);
+    return count;
+  }
+  EnableProcessPrivilege("SeDebugPrivilege");
+  platform::TVersionInfo version;
+  const bool limited = platform::Host().System->GetVersion(version) && version.MajorVersion >= 6;
+  const uint32_t access =
+      platform::ProcessSetQuota | (limited ? platform::ProcessQueryLimitedInformation : platform::ProcessQueryInformation);
+  for (const TCandidate& candidate : Candidates(state, exclusions, access, count)) {
+    if (FreePercent() >= freePercent) break;
+    const uintptr_t process = processes.OpenProcess(access, candidate.Pid);
+    ++(process && processes.EmptyWorkingSet(process) ? count.Trimmed : count.Refused);
+    if (process) processes.CloseProcess(process);
+    if (between && !between()) break;
+  }
+  return count;
 }
 
 void EmptyClipboard() {

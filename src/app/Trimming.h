@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,18 @@ struct TTrimExclusions {
   uint32_t Process = 0;
 };
 
+// What a trim did to the processes: trimmed, refused (not opened, or the system refused), skipped
+// (left alone by the settings).
+struct TTrimCounts {
+  uint32_t Trimmed = 0, Refused = 0, Skipped = 0;
+};
+
 // Asks every process that can be opened, and is not excluded, to give back its whole working set, in
 // the order the system lists them, the program itself included; false when the process list cannot
 // be read. reachedOthers, when given, tells whether the program had the right to trim other users'
 // programs.
 bool TrimAllWorkingSets(bool* reachedOthers = nullptr, const TTrimPause& between = {},
-                        const TTrimExclusions& exclusions = {});
+                        const TTrimExclusions& exclusions = {}, TTrimCounts* counts = nullptr);
 
 // The memory areas as the settings show them, in the order of their bits.
 struct TAreaInfo {
@@ -49,6 +56,7 @@ struct TQuickTrimResult {
   bool ReachedOthers = true;
   bool Reclaimed = false;
   std::vector<std::string> AreasWithoutRights;
+  TTrimCounts Counts;
 };
 // The quick trim after the clipboard: the working sets when chosen (on the NT family), the user's
 // memory cgroup where the right to reach other programs was missing, then every other chosen area the
@@ -68,6 +76,18 @@ public:
   TTrimScope(const TTrimScope&) = delete;
   TTrimScope& operator=(const TTrimScope&) = delete;
 };
+
+// What the gentle automatic trim keeps between runs: each process's processor time at the last one,
+// which tells the processes idle since.
+struct TGentleState {
+  std::map<uint32_t, uint64_t> ProcessorTimes;
+};
+// The gentle automatic trim, until free physical memory is back at freePercent: the user's memory
+// cgroup asked in steps of 1 % of physical memory while tasks hardly wait for memory (at most 10 ms,
+// or 1 % of a step's time), or the processes one at a time, those idle since the last run first and
+// the largest working sets first among them. Answers what it did to the processes.
+TTrimCounts GentleTrim(int freePercent, TGentleState& state, const TTrimExclusions& exclusions,
+                       const TTrimPause& between = {});
 
 // "释放 NNNMB": the rise of the free physical memory between two readings, in whole megabytes.
 std::string FreedText(uint64_t freeBefore, uint64_t freeAfter);

@@ -28,7 +28,7 @@ TfrmAdvanced::TfrmAdvanced(TComponent* owner, const TAdvancedSettings& settings,
   SetBorderStyle(TFormBorderStyle::Single);
   SetBorderIcons(BorderIcon::SystemMenu);
   SetPosition(TPosition::MainFormCenter);
-  SetClientSize(417, 419);
+  SetClientSize(417, 443);
   SetFont({"宋体", 12, false, clBlack});
   SetColor(clBtnFace);
   BuildAreas();
@@ -78,8 +78,14 @@ void TfrmAdvanced::BuildOptions() {
   chkInterval = Add<TCheckBox>("chkInterval", this, 16, 360, 109, 17, "定时整理，每隔");
   edtInterval = Add<TEdit>("edtInterval", this, 128, 358, 49, 20);
   lblMinutes = Add<TLabel>("lblMinutes", this, 184, 362, 121, 12, "分钟（1-1440）");
-  btnOk = Add<TButton>("btnOk", this, 240, 386, 75, 25, "确定");
-  btnCancel = Add<TButton>("btnCancel", this, 328, 386, 75, 25, "取消");
+  chkGentle = Add<TCheckBox>("chkGentle", this, 16, 384, 385, 17, "温和整理（依据内存压力）");
+  btnOk = Add<TButton>("btnOk", this, 240, 410, 75, 25, "确定");
+  btnCancel = Add<TButton>("btnCancel", this, 328, 410, 75, 25, "取消");
+  chkGentle->SetHint("自动整理时不一次清空所有程序，而是逐步回收，内存压力上升或可用内存恢复即停止");
+  if (platform::Host().Processes->GentleMode() == platform::TGentleMode::None) {
+    chkGentle->SetEnabled(false);
+    chkGentle->SetHint("本系统没有 cgroup v2 内存控制器的 memory.reclaim，无法温和整理");
+  }
   btnOk->SetDefault(true);
   const std::string noHotKeys = Application->WidgetSet().HotKeysUnavailable();
   if (!noHotKeys.empty()) {
@@ -100,6 +106,7 @@ void TfrmAdvanced::ShowSettings(const TAdvancedSettings& s) {
   chkInterval->SetChecked(s.Interval != 0);
   edtInterval->SetText(std::to_string(s.Interval != 0 ? s.Interval : 60));
   edtInterval->SetEnabled(s.Interval != 0);
+  chkGentle->SetChecked(s.Gentle);
   UpdateButtons();
 }
 
@@ -114,6 +121,7 @@ TAdvancedSettings TfrmAdvanced::Settings() const {
   s.TrayPercent = chkTrayPercent->Checked();
   s.Notify = chkNotify->Checked();
   s.Interval = chkInterval->Checked() ? ParseInterval(edtInterval->Text()) : 0;
+  s.Gentle = chkGentle->Checked();
   return s;
 }
 

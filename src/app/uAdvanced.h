@@ -33,6 +33,7 @@ public:
   TCheckBox* chkInterval;
   TEdit* edtInterval;
   TLabel* lblMinutes;
+  TCheckBox* chkGentle;
   TButton* btnOk;
   TButton* btnCancel;
 
