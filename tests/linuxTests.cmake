@@ -9,6 +9,9 @@ add_executable(brisko-map-reader programs/MapReader.cpp)
 brisko_warnings(brisko-map-reader)
 add_test(NAME linux_exclude_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/platform/linux/exclude-test $<TARGET_FILE:brisko> $<TARGET_FILE:brisko-map-reader>)
 set_tests_properties(linux_exclude_test PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# As root: "brisko /TRIM /WAIT" tells memory that comes straight back from memory that stays out.
+add_test(NAME linux_came_back_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/platform/linux/came-back-test $<TARGET_FILE:brisko> $<TARGET_FILE:brisko-map-reader>)
+set_tests_properties(linux_came_back_test PROPERTIES TIMEOUT 240 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
 file(GLOB qt_sources CONFIGURE_DEPENDS backend/qt/*.cpp)
 brisko_test(qt_backend_tests SOURCES ${qt_sources} LIBS brisko_qt brisko_linux ENV QT_QPA_PLATFORM=offscreen)

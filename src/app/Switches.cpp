@@ -7,12 +7,14 @@
 #include "platform/Host.h"
 
 const char* const UsageText =
-    "用法: brisko [/LOAD | /TRIM [/ALL]]\n"
+    "用法: brisko [/LOAD | /TRIM [/ALL] [/WAIT]]\n"
     "  (无参数)     显示主窗口\n"
     "  /LOAD        不显示窗口，只在通知区域显示图标（登录时启动即用此参数）\n"
     "  /TRIM        不显示窗口，快速整理一次，输出释放的内存后退出：\n"
     "               退出码 0 整理了其他程序，2 只整理了本用户有权整理的内存，1 出错\n"
     "  /TRIM /ALL   同上，并请求管理员授权以整理所有用户的程序\n"
+    "  /WAIT        整理后再等1分钟，在第二行输出这1分钟内读回的内存（与平常相比）\n"
+    "               每次整理都记入整理记录 trims.csv\n"
     "  --help, -h, /?  显示本说明\n";
 
 bool IsHelpSwitch() { return IsSwitch("--HELP") || IsSwitch("-H") || IsSwitch("/?"); }

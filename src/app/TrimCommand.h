@@ -6,5 +6,7 @@
 #include <cstdio>
 
 // mayAsk: "/TRIM /ALL", which may ask for an administrator's authentication to reach other users'
-// programs; plain "/TRIM" reaches what the user's own rights allow.
-int RunTrimCommand(std::FILE* out, std::FILE* err, bool mayAsk);
+// programs; plain "/TRIM" reaches what the user's own rights allow. The trim is recorded in the
+// history; wait ("/WAIT") stays for the minute after it and prints, on a second line, what came back
+// against the usual (the average since the system started), and records that too.
+int RunTrimCommand(std::FILE* out, std::FILE* err, bool mayAsk, bool wait = false);

@@ -11,6 +11,7 @@
 #include "app/defrag.h"
 #include "app/fMessageBox.h"
 #include "app/uAdvanced.h"
+#include "app/uHistory.h"
 #include "app/uInfo.h"
 #include "platform/Host.h"
 #include "platform/Resources.h"
@@ -79,6 +80,10 @@ void TfrmMain::BuildLayout() {
   timerInterval = new TTimer(this);
   timerInterval->SetName("timerInterval");
   timerInterval->SetEnabled(false);
+  timerFollow = new TTimer(this);
+  timerFollow->SetName("timerFollow");
+  timerFollow->SetInterval(FollowSeconds * 1000);
+  timerFollow->SetEnabled(false);
   BuildTray();
 
   // The keyboard's order, which is not the order the controls were made in.
@@ -189,6 +194,7 @@ void TfrmMain::BuildTray() {
   m_ShowMain = item("m_ShowMain", "显示/隐藏主窗口(&M)");
   m_ShowMain->SetChecked(true);
   m_Advanced = item("m_Advanced", "高级设置(&A)...");
+  m_History = item("m_History", "整理记录(&H)...");
   N2 = item("N2", "-");
   m_Exit = item("m_Exit", "退出(&X)");
 
@@ -231,13 +237,17 @@ void TfrmMain::BindHandlers() {
   m_ShowMain->OnClick = [this](TObject* s) { m_ShowMainClick(s); };
   m_Exit->OnClick = [this](TObject* s) { m_ExitClick(s); };
   m_Advanced->OnClick = [this](TObject* s) { m_AdvancedClick(s); };
+  m_History->OnClick = [this](TObject* s) { m_HistoryClick(s); };
   timerInterval->OnTimer = [this](TObject* s) { timerIntervalTimer(s); };
+  timerFollow->OnTimer = [this](TObject* s) { timerFollowTimer(s); };
   TextTrayIcon->OnClick = [this](TObject* s) { m_ShowMainClick(s); };
   TextTrayIcon->OnMinimizeToTray = [this](TObject* s) { textTrayIconMinimizeToTray(s); };
 }
 
 TfrmMain::~TfrmMain() {
   if (FHotkey) Application->WidgetSet().UnregisterHotKey(*FHotkeyWindow, 1);
+  // A trim still followed is kept with what the time it had shows.
+  if (FFollowUp.Following()) AppendTrimRecord(*FFollowUp.Close(platform::Host().System->ReadMemoryCounters()));
   // Windows made later (the information windows) read the main window through this.
   if (frmMain == this) frmMain = nullptr;
 }
@@ -259,6 +269,8 @@ void TfrmMain::FormCreate(TObject*) {
   } catch (const std::exception& error) {
     Application->HandleException(error);
   }
+  // The automatic trims wait as long as the history says they should.
+  for (const TTrimRecord& record : LoadTrimHistory()) FBackOff.Judge(record);
   FHotkeyWindow = Application->WidgetSet().CreateMessageWindow(
       [this](uint32_t msg, uintptr_t wParam, intptr_t lParam) { HotkeyWindowProc(msg, wParam, lParam); });
   LoadAdvancedSettings();
@@ -293,6 +305,12 @@ void TfrmMain::btnInfoClick(TObject*) {
 void TfrmMain::btnSysInfoClick(TObject*) {
   // A fresh window each time, freed once its modal loop (and every handler) has ended.
   auto* form = new TCpuForm(this);
+  form->ShowModal();
+  form->Release();
+}
+
+void TfrmMain::m_HistoryClick(TObject*) {
+  auto* form = new TfrmHistory(this, LoadTrimHistory(), FBackOff, FFollowUp.Following());
   form->ShowModal();
   form->Release();
 }
@@ -354,16 +372,18 @@ void LiveSleep(uint32_t milliseconds) {
 
 }  // namespace
 
-void TfrmMain::btnQuickClick(TObject*) { QuickTrim(true); }
+void TfrmMain::btnQuickClick(TObject*) { QuickTrim(TTrimKind::Quick); }
 
-void TfrmMain::QuickTrim(bool askedByUser) {
+void TfrmMain::QuickTrim(TTrimKind kind) {
   // The window stays live during a trim: a quick trim asked for meanwhile is this one.
   if (FQuickTrimming) return;
+  const bool askedByUser = kind != TTrimKind::Auto && kind != TTrimKind::Interval;
   FQuickTrimming = true;
   const TFinally trimmed([this] { FQuickTrimming = false; });
   TQuickTrimResult result;
   {
     const TTrimScope scope(askedByUser);
+    TrimStarting();
     const uint64_t freeBefore = platform::Host().System->FreePhysicalMemory();
     const TFinally restore([this] {
       timerAuto->SetEnabled(true);
@@ -374,9 +394,12 @@ void TfrmMain::QuickTrim(bool askedByUser) {
     GaugeProgress->Show();
     timerAuto->SetEnabled(false);
     if (chkClip->Checked()) EmptyClipboard();
-    result = TrimChosenMemory(FAdvanced.Areas, TrimExclusions(), StayLive);
+    const bool gentle = kind == TTrimKind::Auto && FAdvanced.Gentle &&
+                        platform::Host().Processes->GentleMode() != platform::TGentleMode::None;
+    if (gentle) result.Counts = GentleTrim(trackMemory->Position(), FGentle, TrimExclusions(), StayLive);
+    else result = TrimChosenMemory(FAdvanced.Areas, TrimExclusions(), StayLive);
     Application->ProcessMessages();
-    ShowTrimResult(freeBefore, result);
+    TrimEnded(kind, ShowTrimResult(freeBefore, result), result.Counts);
     GaugeProgress->SetProgress(GaugeProgress->MaxValue());
     LiveSleep(1000);
   }
@@ -406,6 +429,7 @@ void TfrmMain::btnDepthClick(TObject*) {
   const int32_t blocks = std::min(trackDepth->Position(), DeepTrimMaxBlocks);
   GaugeProgress->SetProgress(0);
   GaugeProgress->SetMaxValue(2 * blocks);
+  TrimStarting();
   const uint64_t freeBefore = platform::Host().System->FreePhysicalMemory();
   // Pending messages are processed at every block (the window repaints, sampling ticks run, the tray
   // menu answers), then the progress gauge advances.
@@ -416,7 +440,7 @@ void TfrmMain::btnDepthClick(TObject*) {
         GaugeProgress->AdvanceProgress(1);
       },
       [] { return !Application->Terminated(); });
-  ShowTrimResult(freeBefore, {});
+  TrimEnded(TTrimKind::Deep, ShowTrimResult(freeBefore, {}), {});
 }
 
 void TfrmMain::timerAutoTimer(TObject*) {
@@ -425,16 +449,53 @@ void TfrmMain::timerAutoTimer(TObject*) {
   if (freePercent >= trackMemory->Position()) return;
   timerShow->SetEnabled(false);
   const TFinally restore([this] { timerShow->SetEnabled(true); });
-  if (!chkCpu->Checked() || GetCpuUsagePercent() > trackCpu->Position()) QuickTrim(false);
+  if (!chkCpu->Checked() || GetCpuUsagePercent() > trackCpu->Position()) QuickTrim(TTrimKind::Auto);
 }
 
-void TfrmMain::timerIntervalTimer(TObject*) { QuickTrim(false); }
+void TfrmMain::timerIntervalTimer(TObject*) { QuickTrim(TTrimKind::Interval); }
 
-void TfrmMain::ShowTrimResult(uint64_t freeBefore, const TQuickTrimResult& result) {
-  const std::string text =
-      result.ReachedOthers ? FreedText(freeBefore, platform::Host().System->FreePhysicalMemory(), result) : "权限不足";
+uint64_t TfrmMain::ShowTrimResult(uint64_t freeBefore, const TQuickTrimResult& result) {
+  const uint64_t freeAfter = platform::Host().System->FreePhysicalMemory();
+  const std::string text = result.ReachedOthers ? FreedText(freeBefore, freeAfter, result) : "权限不足";
   StatusBar->SetPanelText(1, text);
   if (FAdvanced.Notify) TextTrayIcon->ShowBalloonHint(Application->Title(), text);
+  return (freeAfter > freeBefore ? freeAfter - freeBefore : 0) >> 20;
+}
+
+// Trim records ---------------------------------------------------------------------------------
+
+void TfrmMain::TrimStarting() {
+  if (auto closed = FFollowUp.TrimStarting(platform::Host().System->ReadMemoryCounters())) WriteRecord(*closed);
+}
+
+void TfrmMain::TrimEnded(TTrimKind kind, uint64_t freedMB, const TTrimCounts& counts) {
+  TTrimRecord record;
+  record.Time = TimeStampNow();
+  record.Kind = kind;
+  record.FreedMB = freedMB;
+  record.Trimmed = counts.Trimmed;
+  record.Refused = counts.Refused;
+  record.Skipped = counts.Skipped;
+  FFollowUp.TrimEnded(record, platform::Host().System->ReadMemoryCounters());
+  // One minute from this trim's end, whatever an earlier one had left of its own.
+  timerFollow->SetEnabled(false);
+  timerFollow->SetEnabled(true);
+}
+
+void TfrmMain::timerFollowTimer(TObject*) {
+  timerFollow->SetEnabled(false);
+  if (auto closed = FFollowUp.Close(platform::Host().System->ReadMemoryCounters())) WriteRecord(*closed);
+}
+
+void TfrmMain::WriteRecord(const TTrimRecord& record) {
+  AppendTrimRecord(record);
+  FBackOff.Judge(record);
+  ApplyWaits();
+}
+
+void TfrmMain::ApplyWaits() {
+  timerAuto->SetInterval(FBackOff.AutoWaitSeconds() * 1000);
+  timerInterval->SetInterval(FBackOff.IntervalMinutes(FAdvanced.Interval) * 60000);
 }
 
 TTrimExclusions TfrmMain::TrimExclusions() const {
@@ -453,7 +514,7 @@ void TfrmMain::ApplyAdvancedSettings() {
   // A stored key another program took since is said, not dropped in silence.
   if (!TakeHotkey(FAdvanced.Hotkey))
     StatusBar->SetPanelText(1, "热键 " + HotkeyText(FAdvanced.Hotkey) + " 已被其他程序占用");
-  timerInterval->SetInterval(FAdvanced.Interval * 60000);
+  ApplyWaits();
   timerInterval->SetEnabled(FAdvanced.Interval != 0);
   // The figure stands on a black square, where its colours read at a glance; otherwise the icon is
   // the program's own, without text.
@@ -481,7 +542,7 @@ bool TfrmMain::TakeHotkey(uint32_t hotkey) {
 }
 
 void TfrmMain::HotkeyWindowProc(uint32_t msg, uintptr_t, intptr_t) {
-  if (msg == WmHotKey) Application->Dispatch([this] { QuickTrim(true); });
+  if (msg == WmHotKey) Application->Dispatch([this] { QuickTrim(TTrimKind::Hotkey); });
 }
 
 void TfrmMain::ShowTrayPercent(int load) {
@@ -639,6 +700,8 @@ void TfrmMain::timerShowTimer(TObject*) {
     imgCpuShow->Changed();
     const int mem = GetMemoryLoadPercent();
     if (FAdvanced.TrayPercent) ShowTrayPercent(mem);
+    // Every tenth tick a reading of the memory counters, for the next trim's baseline.
+    if (FTicks++ % 10 == 0) FFollowUp.Sample(platform::Host().System->ReadMemoryCounters());
     DrawMeter(imgMemChart, 20, false, TMeterKind::MemoryMeter, mem);
     DrawMeter(imgMemChart, mem / 5, true, TMeterKind::MemoryMeter, mem);
     imgMemChart->Changed();

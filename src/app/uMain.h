@@ -7,6 +7,7 @@
 #include "app/AdvancedSettings.h"
 #include "app/Charts.h"
 #include "app/Settings.h"
+#include "app/TrimFollowUp.h"
 #include "app/Trimming.h"
 #include "platform/Host.h"
 #include "ui/ComCtrls.h"
@@ -77,12 +78,14 @@ public:
   TTimer* timerShow;
   TTimer* timerAuto;
   TTimer* timerInterval;
+  TTimer* timerFollow;
   TTextTrayIcon* TextTrayIcon;
   TPopupMenu* popTray;
   TMenuItem* N1;
   TMenuItem* N3;
   TMenuItem* m_ShowMain;
   TMenuItem* m_Advanced;
+  TMenuItem* m_History;
   TMenuItem* N2;
   TMenuItem* m_Exit;
 
@@ -104,12 +107,15 @@ public:
   void textTrayIconMinimizeToTray(TObject* sender);
   void m_ExitClick(TObject* sender);
   void m_AdvancedClick(TObject* sender);
+  void m_HistoryClick(TObject* sender);
 
   // Trimming.
   void btnQuickClick(TObject* sender);
   void btnDepthClick(TObject* sender);
   void timerAutoTimer(TObject* sender);
   void timerIntervalTimer(TObject* sender);
+  // The minute after a trim is over: its record is written.
+  void timerFollowTimer(TObject* sender);
 
   // Settings panel.
   void btnSetClick(TObject* sender);
@@ -137,13 +143,22 @@ public:
   void LoadAdvancedSettings();
   // Makes a hotkey the quick trim's (0: none); false, keeping the one before, when it is taken.
   bool TakeHotkey(uint32_t hotkey);
+  // How long the automatic and interval trims wait now.
+  const TTrimBackOff& BackOff() const { return FBackOff; }
 
 private:
-  // The quick trim; askedByUser: a button or menu item, not the automatic check.
-  void QuickTrim(bool askedByUser);
+  // The quick trim of a kind: a button, menu item or hotkey (which may ask for rights), or the
+  // automatic or interval trim.
+  void QuickTrim(TTrimKind kind);
   // Status bar panel 1 after a trim: the physical memory it freed, or that rights were missing; the
-  // same in a notice when the settings ask for one.
-  void ShowTrimResult(uint64_t freeBefore, const TQuickTrimResult& result);
+  // same in a notice when the settings ask for one. Answers the megabytes freed.
+  uint64_t ShowTrimResult(uint64_t freeBefore, const TQuickTrimResult& result);
+  // A trim's record: the one still followed is closed as this trim begins; this one is followed
+  // from its end for a minute.
+  void TrimStarting();
+  void TrimEnded(TTrimKind kind, uint64_t freedMB, const TTrimCounts& counts);
+  void WriteRecord(const TTrimRecord& record);
+  void ApplyWaits();
   // What the quick trim leaves alone now.
   TTrimExclusions TrimExclusions() const;
   void ApplyAdvancedSettings();
@@ -156,6 +171,10 @@ private:
   std::unique_ptr<platform::IMessageWindow> FHotkeyWindow;
   uint32_t FHotkey = 0;  // the one registered
   int FTrayLoad = -1;    // the figure the icon shows; -1 none
+  TTrimFollowUp FFollowUp;
+  TTrimBackOff FBackOff;
+  TGentleState FGentle;
+  int FTicks = 0;
 
   void BuildLayout();
   void BuildSettingsPanel();

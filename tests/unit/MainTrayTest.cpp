@@ -54,18 +54,19 @@ TEST_F(MainTrayTest, MinimisingHidesTheWindowIntoTheNotificationArea) {
 
 TEST_F(MainTrayTest, TheMenuTrimsWhileTheWindowIsHiddenAndExitsWithoutAQuestion) {
   Start({"/LOAD"});
-  Env.Widgets.MenuAnswers = {0, 5};
+  Env.Widgets.MenuAnswers = {0, 6};
   const size_t sleepsBefore = Env.Host.System.Sleeps.size();
   Env.Widgets.TrayMouse(RButtonDown);
   const auto& entries = Env.Widgets.Menus.at(0).Entries;
-  ASSERT_EQ(entries.size(), 6u);
+  ASSERT_EQ(entries.size(), 7u);
   EXPECT_EQ(entries[0].Caption, "快速整理");
   EXPECT_TRUE(entries[1].Separator);
   EXPECT_EQ(entries[2].Caption, "显示/隐藏主窗口(&M)");
   EXPECT_TRUE(entries[2].Checked);
   EXPECT_EQ(entries[3].Caption, "高级设置(&A)...");
-  EXPECT_TRUE(entries[4].Separator);
-  EXPECT_EQ(entries[5].Caption, "退出(&X)");
+  EXPECT_EQ(entries[4].Caption, "整理记录(&H)...");
+  EXPECT_TRUE(entries[5].Separator);
+  EXPECT_EQ(entries[6].Caption, "退出(&X)");
   EXPECT_FALSE(Env.Host.Processes.Events.empty());  // a whole quick trim ran
   EXPECT_EQ(Env.Host.System.SleptSince(sleepsBefore), 1000u);
   Env.Widgets.TrayMouse(RButtonDown);
