@@ -87,6 +87,7 @@ void TfrmAdvanced::BuildOptions() {
     chkGentle->SetHint("本系统没有 cgroup v2 内存控制器的 memory.reclaim，无法温和整理");
   }
   btnOk->SetDefault(true);
+  btnCancel->SetCancel(true);
   const std::string noHotKeys = Application->WidgetSet().HotKeysUnavailable();
   if (!noHotKeys.empty()) {
     hkQuick->SetEnabled(false);

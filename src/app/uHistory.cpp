@@ -54,6 +54,7 @@ TfrmHistory::TfrmHistory(TComponent* owner, const std::vector<TTrimRecord>& reco
   const size_t shown = std::min(records.size(), HistoryListTrims);
   for (auto r = records.rbegin(); r != records.rbegin() + static_cast<std::ptrdiff_t>(shown); ++r) lstRecords->AddItem(RecordLine(*r));
   btnClose->SetDefault(true);
+  btnClose->SetCancel(true);
   btnClose->OnClick = [this](TObject*) { SetModalResult(IdOk); };
   DrawChart(records);
   EndCreate();

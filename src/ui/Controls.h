@@ -55,6 +55,7 @@ public:
   // Enter in a window clicks the focused control when it takes Enter, else the window's default one.
   virtual bool TakesReturn() const { return false; }
   virtual bool IsDefault() const { return false; }
+  virtual bool IsCancel() const { return false; }
   void ClickByReturn() { Click(); }
 
   int Left() const { return FBounds.Left; }

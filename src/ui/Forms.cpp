@@ -276,9 +276,22 @@ bool TCustomForm::UserKeyDown(TKey key, unsigned shift) {
       if (!target) return;
       used = true;
       target->ClickByReturn();
+    } else if (key == TKey::Escape) {
+      TControl* cancel = CancelButton();
+      if (!cancel || !cancel->EffectivelyEnabled()) return;
+      used = true;
+      cancel->ClickByReturn();
     }
   });
   return used;
+}
+
+TControl* TCustomForm::CancelButton() const {
+  std::vector<TControl*> all;
+  CollectTabStops(all);
+  for (TControl* c : all)
+    if (c->IsCancel()) return c;
+  return nullptr;
 }
 
 TControl* TCustomForm::DefaultButton() const {

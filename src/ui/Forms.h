@@ -151,6 +151,7 @@ private:
   void SelectNext(bool forward);
   // The visible, enabled default button, if there is one.
   TControl* DefaultButton() const;
+  TControl* CancelButton() const;
   // OnClose at the end of a modal loop; false when the window refuses to close.
   bool CloseModal();
   bool FModal = false;

@@ -55,6 +55,9 @@ public:
   bool TakesReturn() const override { return true; }
   bool IsDefault() const override { return FDefault; }
   void SetDefault(bool value);
+  // The button Escape presses.
+  bool IsCancel() const override { return FCancel; }
+  void SetCancel(bool value) { FCancel = value; }
   // Presses the button: runs OnClick.
   void Click() override;
 
@@ -64,6 +67,7 @@ protected:
 
 private:
   bool FDefault = false;
+  bool FCancel = false;
 };
 
 class TGroupBox : public TWinControl {

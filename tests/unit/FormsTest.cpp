@@ -232,7 +232,10 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
   Form->Ok->SetEnabled(false);
   EXPECT_FALSE(Form->UserKeyDown(TKey::Return, 0));
   EXPECT_EQ(Form->Clicked, (std::vector<TButton*>{Form->First, Form->Ok}));
-  EXPECT_FALSE(Form->UserKeyDown(TKey::Escape, 0));
+  EXPECT_FALSE(Form->UserKeyDown(TKey::Escape, 0));  // no cancel button
+  Form->Second->SetCancel(true);
+  EXPECT_TRUE(Form->UserKeyDown(TKey::Escape, 0));
+  EXPECT_EQ(Form->Clicked.back(), Form->Second);
 }
 
 TEST_F(KeyboardTest, APressAndReleaseInsideAControlIsItsClick) {

@@ -2,7 +2,6 @@
 #include "platform/win32/Processes.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstring>
 #include <cwchar>
@@ -128,10 +127,16 @@ bool TProcesses::EmptyArea(TMemoryArea area) {
 }
 
 bool TProcesses::ProcessUsage(uintptr_t process, uint64_t& workingSet, uint64_t& processorTime) {
-  using TGetMemoryInfo = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+  // PROCESS_MEMORY_COUNTERS; psapi.h would rename this class's own functions (K32EnumProcesses).
+  struct TMemoryCounters {
+    DWORD cb, PageFaultCount;
+    SIZE_T PeakWorkingSetSize, WorkingSetSize, QuotaPeakPagedPoolUsage, QuotaPagedPoolUsage, QuotaPeakNonPagedPoolUsage,
+        QuotaNonPagedPoolUsage, PagefileUsage, PeakPagefileUsage;
+  };
+  using TGetMemoryInfo = BOOL(WINAPI*)(HANDLE, TMemoryCounters*, DWORD);
   static const auto memoryInfo = SystemFunction<TGetMemoryInfo>(L"PSAPI.dll", "GetProcessMemoryInfo");
   const auto handle = reinterpret_cast<HANDLE>(process);
-  PROCESS_MEMORY_COUNTERS counters{};
+  TMemoryCounters counters{};
   counters.cb = sizeof counters;
   FILETIME created, exited, kernel, user;
   if (!memoryInfo || !memoryInfo(handle, &counters, sizeof counters) || !GetProcessTimes(handle, &created, &exited, &kernel, &user))

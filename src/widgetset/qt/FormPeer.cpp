@@ -75,6 +75,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && FForm && FForm->UserKeyDown(TKey::Return, 0)) return;
+    if (event->key() == Qt::Key_Escape && FForm && FForm->UserKeyDown(TKey::Escape, 0)) return;
     QWidget::keyPressEvent(event);
   }
 

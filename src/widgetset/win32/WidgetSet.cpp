@@ -29,14 +29,15 @@ std::unique_ptr<IPeer> MakeTabSheetPeer(IPeerHost&, TComponent&, IControlPeer*);
 
 namespace {
 
-// Tab and Enter in a window of the program go to its form, which decides what they do.
+// Tab, Enter and Escape in a window of the program go to its form, which decides what they do.
 bool GiveKeyToForm(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN)) return false;
+  if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)) return false;
   TControlPeer* peer = TControlPeer::FromHandle(GetAncestor(msg.hwnd, GA_ROOT));
   auto* form = peer ? dynamic_cast<TCustomForm*>(&peer->Control()) : nullptr;
   if (!form) return false;
   const unsigned shift = GetKeyState(VK_SHIFT) < 0 ? ShiftState::Shift : 0;
-  return form->UserKeyDown(msg.wParam == VK_TAB ? TKey::Tab : TKey::Return, shift);
+  const TKey key = msg.wParam == VK_TAB ? TKey::Tab : msg.wParam == VK_RETURN ? TKey::Return : TKey::Escape;
+  return form->UserKeyDown(key, shift);
 }
 
 void Dispatch(const MSG& msg) {
