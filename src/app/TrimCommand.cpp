@@ -26,7 +26,8 @@ namespace {
 
 // The second line of "/TRIM /WAIT": what came back within the minute against the usual.
 std::string FollowedLine(const TTrimRecord& record) {
-  std::string line = "1分钟内读回 " + SizeText(record.CameBackMB.value_or(0)) + "（平常 " + SizeText(record.BaselineMB.value_or(0)) + "）";
+  std::string line = "1分钟内读回 " + SizeText(record.CameBackMB.value_or(0)) + "（平常 " + SizeText(record.BaselineMB.value_or(0)) +
+                     "，读盘缺页 " + std::to_string(record.MajorFaults.value_or(0)) + " 次）";
   if (record.StallMs)
     line += std::string("，等待内存的时间比平常") + (*record.StallMs < 0 ? "少 " : "多 ") + std::to_string(std::llabs(*record.StallMs)) + "ms";
   return line;

@@ -24,6 +24,7 @@ void FillFollowedFigures(TTrimRecord& record, const platform::TMemoryCounters& b
   record.CameBackMB = Rise(from.CameBackPages, now.CameBackPages) * page >> 20;
   record.BaselineMB = usualPages * page >> 20;
   record.FollowedSeconds = static_cast<uint32_t>((followedMs + 500) / 1000);
+  record.MajorFaults = Rise(from.PageReads, now.PageReads);
   record.StallMs.reset();
   if (from.HasStall && now.HasStall && baselineTo.HasStall) {
     const uint64_t usual = Scaled(Rise(baselineFrom.StallMicroseconds, baselineTo.StallMicroseconds), baselineMs, followedMs);

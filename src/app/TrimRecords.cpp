@@ -11,7 +11,7 @@
 #include "platform/Host.h"
 
 const char* const TrimHistoryHeader =
-    "time,kind,freed_mb,came_back_mb,baseline_mb,stall_ms,trimmed,refused,skipped,followed_s";
+    "time,kind,freed_mb,came_back_mb,baseline_mb,stall_ms,trimmed,refused,skipped,followed_s,major_faults";
 
 namespace {
 
@@ -69,21 +69,24 @@ const char* TrimKindName(TTrimKind kind) { return KindNames[static_cast<size_t>(
 std::string FormatTrimRecord(const TTrimRecord& r) {
   return r.Time + "," + TrimKindName(r.Kind) + "," + std::to_string(r.FreedMB) + "," + Optional(r.CameBackMB) + "," +
          Optional(r.BaselineMB) + "," + Optional(r.StallMs) + "," + std::to_string(r.Trimmed) + "," +
-         std::to_string(r.Refused) + "," + std::to_string(r.Skipped) + "," + Optional(r.FollowedSeconds);
+         std::to_string(r.Refused) + "," + std::to_string(r.Skipped) + "," + Optional(r.FollowedSeconds) + "," +
+         Optional(r.MajorFaults);
 }
 
 bool ParseTrimRecord(std::string_view line, TTrimRecord& r) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   const std::vector<std::string_view> f = SplitFields(line);
-  // Nine fields in records written before the followed time was kept.
-  if ((f.size() != 9 && f.size() != 10) || !IsTimeStamp(f[0])) return false;
+  // The first nine fields are the history's own; the last two are kept by this program besides.
+  if (f.size() != 9 && f.size() != 11) return false;
+  if (!IsTimeStamp(f[0])) return false;
   const auto kind = std::find(KindNames.begin(), KindNames.end(), f[1]);
   if (kind == KindNames.end()) return false;
   r.Time = std::string(f[0]);
   r.Kind = static_cast<TTrimKind>(kind - KindNames.begin());
   return Number(f[2], r.FreedMB) && OptionalNumber(f[3], r.CameBackMB) && OptionalNumber(f[4], r.BaselineMB) &&
          OptionalNumber(f[5], r.StallMs) && Number(f[6], r.Trimmed) && Number(f[7], r.Refused) && Number(f[8], r.Skipped) &&
-         (f.size() == 9 ? (r.FollowedSeconds.reset(), true) : OptionalNumber(f[9], r.FollowedSeconds));
+         (f.size() == 9 ? (r.FollowedSeconds.reset(), r.MajorFaults.reset(), true)
+                        : OptionalNumber(f[9], r.FollowedSeconds) && OptionalNumber(f[10], r.MajorFaults));
 }
 
 bool ParseTrimHistory(std::string_view text, std::vector<TTrimRecord>& records) {
@@ -91,9 +94,9 @@ bool ParseTrimHistory(std::string_view text, std::vector<TTrimRecord>& records) 
   const size_t headerEnd = text.find('\n');
   std::string_view header = text.substr(0, headerEnd);
   if (header.ends_with('\r')) header.remove_suffix(1);
-  // The header without the last column is that of files written before the followed time was kept.
+  // A history of the first nine columns alone is one too.
   const std::string_view full(TrimHistoryHeader);
-  if (header != full && header != full.substr(0, full.rfind(','))) return false;
+  if (header != full && header != full.substr(0, full.find(",followed_s"))) return false;
   text.remove_prefix(headerEnd == std::string_view::npos ? text.size() : headerEnd + 1);
   while (!text.empty()) {
     const size_t end = text.find('\n');

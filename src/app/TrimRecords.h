@@ -25,6 +25,8 @@ struct TTrimRecord {
   uint32_t Trimmed = 0, Refused = 0, Skipped = 0;
   // How long the figures were followed: 60 s, or less when the next trim came first.
   std::optional<uint32_t> FollowedSeconds;
+  // Beside what came back: the faults that read from disk meanwhile (major faults; page reads).
+  std::optional<uint64_t> MajorFaults;
 
   bool operator==(const TTrimRecord&) const = default;
 };

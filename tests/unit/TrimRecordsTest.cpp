@@ -80,7 +80,7 @@ TEST(TrimHistory, KeepsTheLastThousandAndSetsADamagedFileAside) {
   record.Trimmed = 3;
   record.Refused = 1;
   ASSERT_TRUE(AppendTrimRecord(record));
-  EXPECT_EQ(host.StateFiles.Files[TrimHistoryName], std::string(TrimHistoryHeader) + "\n2026-12-13T10:00:00+08:00,command,12,,,,3,1,0,\n");
+  EXPECT_EQ(host.StateFiles.Files[TrimHistoryName], std::string(TrimHistoryHeader) + "\n2026-12-13T10:00:00+08:00,command,12,,,,3,1,0,,\n");
   for (uint64_t k = 1; k <= MaxTrimRecords; ++k) {
     record.FreedMB = k;
     record.CameBackMB = k / 2;
@@ -96,9 +96,10 @@ TEST(TrimHistory, KeepsTheLastThousandAndSetsADamagedFileAside) {
   host.StateFiles.Files[TrimHistoryName] = damaged;
   EXPECT_TRUE(LoadTrimHistory().empty());
   EXPECT_EQ(host.StateFiles.Files["trims.csv.damaged"], damaged);
-  for (const char* line : {"2026-12-13T10:00:00,quick,1,,,,1,0,0", "2026-12-13 10:00,quick,1,,,,1,0,0,",
-                           "2026-12-13T10:00:00,fast,1,,,,1,0,0,", "2026-12-13T10:00:00,quick,-1,,,,1,0,0,"})
-    EXPECT_FALSE(ParseTrimRecord(line, record) && std::string_view(line).size() > 40) << line;
+  EXPECT_TRUE(ParseTrimRecord("2026-12-13T10:00:00+08:00,auto,1,2,3,-4,5,6,7", record));  // the nine columns
+  for (const char* line : {"2026-12-13 10:00,quick,1,,,,1,0,0", "2026-12-13T10:00:00,fast,1,,,,1,0,0",
+                           "2026-12-13T10:00:00,quick,-1,,,,1,0,0", "2026-12-13T10:00:00,quick,1,,,,1,0,0,"})
+    EXPECT_FALSE(ParseTrimRecord(line, record)) << line;
 }
 
 TEST(TrimHistory, TheWindowSaysWhetherTrimmingHelps) {
