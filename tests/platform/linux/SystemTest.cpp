@@ -19,6 +19,7 @@
 
 #include "platform/linux/Files.h"
 #include "platform/linux/ProcText.h"
+#include "platform/linux/StateFiles.h"
 #include "platform/linux/System.h"
 
 using namespace platform;
@@ -269,4 +270,30 @@ TEST(LinuxSystem, MachineFactsComeFromTheKernelAndTheResolver) {
   EXPECT_NE(std::find(loopback.begin(), loopback.end(), "127.0.0.1"), loopback.end());
   EXPECT_TRUE(system.HostAddresses("").empty());
   EXPECT_TRUE(std::filesystem::is_directory(system.TempPath()));
+}
+
+TEST(LinuxSystem, MemoryCountersRunOnAndTheStateFilesLiveUnderTheStateHome) {
+  TSystem system(0, nullptr);
+  const TMemoryCounters first = system.ReadMemoryCounters();
+  const TMemoryCounters second = system.ReadMemoryCounters();
+  EXPECT_GE(second.CameBackPages, first.CameBackPages);
+  EXPECT_GE(second.UptimeMs, first.UptimeMs);
+  EXPECT_GT(first.UptimeMs, 0u);
+  EXPECT_EQ(first.PageSize, static_cast<uint32_t>(sysconf(_SC_PAGESIZE)));
+  EXPECT_EQ(first.HasStall, std::filesystem::exists("/proc/pressure/memory"));
+
+  const std::filesystem::path state = std::filesystem::temp_directory_path() / ("brisko-state-" + std::to_string(getpid()));
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  platform::linux::TStateFiles files;
+  std::string text;
+  EXPECT_EQ(files.Read("trims.csv", 100, text), TStateRead::Missing);
+  ASSERT_TRUE(files.Write("trims.csv", "a,b\n"));
+  EXPECT_EQ(files.PathOf("trims.csv"), (state / "brisko" / "trims.csv").string());
+  EXPECT_EQ(files.Read("trims.csv", 3, text), TStateRead::Unusable);  // beyond the limit
+  EXPECT_EQ(files.Read("trims.csv", 100, text), TStateRead::Ok);
+  EXPECT_EQ(text, "a,b\n");
+  EXPECT_EQ(files.SetAside("trims.csv"), files.PathOf("trims.csv") + ".damaged");
+  EXPECT_EQ(files.Read("trims.csv", 100, text), TStateRead::Missing);
+  unsetenv("XDG_STATE_HOME");
+  std::filesystem::remove_all(state);
 }

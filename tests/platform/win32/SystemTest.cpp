@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/StateFiles.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Utf16.h"
 
@@ -235,4 +236,32 @@ TEST(SystemTest, SystemQueriesAnswerInTheirLayouts) {
   EXPECT_GT(idle, 0) << "the first processor has idled";
   EXPECT_FALSE(system.QuerySystemInformation(SystemInfoPerformance, std::span<uint8_t>(perf.data(), 8))) << "too small";
   EXPECT_GE(system.ThreadCount(), 1u) << "this thread at least";
+}
+
+TEST(Win32System, MemoryCountersRunOnFromTheSystemsOwnRecord) {
+  platform::win32::TSystem system;
+  const platform::TMemoryCounters first = system.ReadMemoryCounters();
+  const platform::TMemoryCounters second = system.ReadMemoryCounters();
+  EXPECT_GE(second.CameBackPages, first.CameBackPages);
+  EXPECT_GE(second.UptimeMs, first.UptimeMs);
+  EXPECT_GT(first.UptimeMs, 0u);
+  EXPECT_EQ(first.PageSize, 4096u);
+  EXPECT_FALSE(first.HasStall);
+}
+
+TEST(Win32System, StateFilesAreReplacedWholeAndSetAsideBesideThemselves) {
+  platform::win32::TStateFiles files;
+  const std::string name = "test-" + std::to_string(GetCurrentProcessId()) + ".csv";
+  std::string text;
+  EXPECT_EQ(files.Read(name, 100, text), platform::TStateRead::Missing);
+  ASSERT_TRUE(files.Write(name, "a,b\n"));
+  ASSERT_TRUE(files.Write(name, "c,d\n"));
+  EXPECT_EQ(files.Read(name, 3, text), platform::TStateRead::Unusable);
+  EXPECT_EQ(files.Read(name, 100, text), platform::TStateRead::Ok);
+  EXPECT_EQ(text, "c,d\n");
+  EXPECT_NE(files.PathOf(name).find("\\Brisko\\"), std::string::npos);
+  const std::string aside = files.SetAside(name);
+  EXPECT_EQ(aside, files.PathOf(name) + ".damaged");
+  EXPECT_EQ(files.Read(name, 100, text), platform::TStateRead::Missing);
+  DeleteFileW(platform::win32::Wide(aside).c_str());
 }
