@@ -30,4 +30,4 @@ set_tests_properties(win32_tray_test PROPERTIES TIMEOUT 120)
 add_test(NAME win32_advanced_test
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-desktop ${CMAKE_CURRENT_SOURCE_DIR}/backend/desktop/advanced-test
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisko>)
-set_tests_properties(win32_advanced_test PROPERTIES TIMEOUT 120)
+set_tests_properties(win32_advanced_test PROPERTIES TIMEOUT 180)

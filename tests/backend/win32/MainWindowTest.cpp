@@ -528,6 +528,34 @@ TEST_F(MainWindowTest, BothTrimsRunAndRestoreEveryControl) {
   EXPECT_EQ(brisko.CloseAndWait(main), std::optional<DWORD>(0));
 }
 
+// The stored hotkey is the system's: Ctrl+Alt+M pressed anywhere (the input goes to the system, not
+// to the program's window) runs a quick trim, whose result the status bar shows.
+TEST_F(MainWindowTest, TheStoredHotkeyRunsAQuickTrim) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Norvanta Tech\\Ramsweep", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD hotkey = (MOD_CONTROL | MOD_ALT) << 16 | 'M';
+  RegSetValueExW(key, L"Hotkey", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hotkey), sizeof hotkey);
+  TBrisko brisko(L"");
+  ASSERT_TRUE(brisko.Started());
+  HWND main = WaitForVisibleMain(brisko);
+  RegDeleteValueW(key, L"Hotkey");
+  RegCloseKey(key);
+  ASSERT_TRUE(main) << "no visible main window";
+  HWND bar = nullptr;
+  for (const TPlace& p : Descendants(main))
+    if (p.Class == L"msctls_statusbar32") bar = p.Handle;
+  ASSERT_TRUE(bar);
+  std::vector<INPUT> keys;
+  for (const WORD vk : {WORD(VK_CONTROL), WORD(VK_MENU), WORD('M')}) keys.push_back({INPUT_KEYBOARD, {.ki = {vk, 0, 0, 0, 0}}});
+  for (const WORD vk : {WORD('M'), WORD(VK_MENU), WORD(VK_CONTROL)}) keys.push_back({INPUT_KEYBOARD, {.ki = {vk, 0, KEYEVENTF_KEYUP, 0, 0}}});
+  ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
+  EXPECT_TRUE(WaitFor([&] { return Narrow(StatusBarText(bar, brisko.Id(), 1)).rfind("释放 ", 0) == 0; }, 10000))
+      << Narrow(StatusBarText(bar, brisko.Id(), 1));
+  EXPECT_EQ(brisko.CloseAndWait(main), std::optional<DWORD>(0));
+}
+
 TEST_F(MainWindowTest, AnErrorBoxLeftOpenPastTheSplashStillLetsTheWindowAppear) {
   // A stored setting of the wrong type: loading it opens the error box while the window is made.
   HKEY key = nullptr;
